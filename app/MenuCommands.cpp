@@ -1,0 +1,20 @@
+#include "VokraNoticeFrame.h"
+
+#include <wx/msgdlg.h>
+
+void VokraNoticeFrame::OnQuitCommand(wxCommandEvent& /*event*/)
+{
+    // Nothing vetoes this: the toolkit destroys the window at its next idle
+    // time, and with the last window gone the main loop ends.
+    Close(false);
+}
+
+void VokraNoticeFrame::OnAboutCommand(wxCommandEvent& /*event*/)
+{
+    wxMessageBox("Vokra Notice Tool v1.0\n"
+                 "Written by the Vokra Notice Tool team\n"
+                 "Contact: notice-tool@vokra.example\n"
+                 "\n"
+                 "Please do not abuse of this tool.",
+                 "About", wxICON_INFORMATION);
+}

@@ -1,0 +1,5 @@
+#include "VokraNoticeFrame.h"
+
+void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
+{
+}

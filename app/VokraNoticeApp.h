@@ -1,0 +1,15 @@
+#pragma once
+
+#include <wx/app.h>
+
+class VokraNoticeApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    int OnRun() override;
+
+private:
+    bool settingsFailed = false;
+};
+
+wxDECLARE_APP(VokraNoticeApp);

@@ -1,0 +1,118 @@
+#include "VokraNoticeFrame.h"
+
+#include "LoadServerSettings.h"
+#include "LocalText.h"
+
+#ifndef __WXMSW__
+#include "IconResources.h"
+#endif
+
+#include <wx/button.h>
+#include <wx/icon.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+// Taken in this order when static data is initialised.
+const long VokraNoticeFrame::ID_TXTMESSAGE = wxNewId();
+const long VokraNoticeFrame::ID_LBLMESSAGE = wxNewId();
+const long VokraNoticeFrame::ID_BTNSEND = wxNewId();
+const long VokraNoticeFrame::ID_LBLSERVER = wxNewId();
+const long VokraNoticeFrame::ID_LBLPORT = wxNewId();
+const long VokraNoticeFrame::ID_PNLMAIN = wxNewId();
+const long VokraNoticeFrame::ID_MNUQUIT = wxNewId();
+const long VokraNoticeFrame::ID_MNUABOUT = wxNewId();
+
+wxBEGIN_EVENT_TABLE(VokraNoticeFrame, wxFrame)
+wxEND_EVENT_TABLE()
+
+VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
+{
+    settings.serverHost.clear();
+    if (!LoadServerSettings(settings, "notice.ini"))
+    {
+        {
+            // Hold the toolkit's own report of the failed open until this box
+            // is gone; its modal loop would otherwise flush it on top.
+            wxLog::Suspend();
+            wxMessageBox("Error when loading \"notice.ini\" file", "Error", wxICON_ERROR);
+            wxLog::Resume();
+        }
+        // No native window is made; the application sees that and ends.
+        // (Closing here would free this object inside its own constructor.)
+        return;
+    }
+
+    Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
+           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
+    SetClientSize(280, 195);
+    CreateControls();
+    CreateMenuBar();
+    // The menu bar takes its height from the client area on some platforms:
+    // ask again so the frame is centred at its final size.
+    SetClientSize(280, 195);
+    Centre(wxBOTH);
+    BindHandlers();
+
+#ifdef __WXMSW__
+    SetIcon(wxIcon("APPICON", wxBITMAP_TYPE_ICO_RESOURCE));
+#else
+    SetIcons(LoadIconResource("APPICON"));
+#endif
+}
+
+void VokraNoticeFrame::CreateControls()
+{
+    // Creation order is the tab order.
+    auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL, "ID_PNLMAIN");
+    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, wxPoint(10, 30),
+                                 wxSize(260, 78),
+                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP
+                                     | wxFULL_REPAINT_ON_RESIZE,
+                                 wxDefaultValidator, "ID_TXTMESSAGE");
+    new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), wxPoint(10, 5), wxSize(260, 13),
+                     wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), wxPoint(100, 140), wxSize(75, 25),
+                              0, wxDefaultValidator, "ID_BTNSEND");
+    auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
+                                         wxPoint(15, 115), wxSize(125, 13),
+                                         wxST_NO_AUTORESIZE, "ID_LBLSERVER");
+    auto* portLabel = new wxStaticText(panel, ID_LBLPORT, _("Port Information"),
+                                       wxPoint(140, 115), wxSize(125, 13),
+                                       wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "ID_LBLPORT");
+    ShowServerSettings(serverLabel, portLabel);
+}
+
+void VokraNoticeFrame::CreateMenuBar()
+{
+    auto* menuBar = new wxMenuBar();
+    auto* fileMenu = new wxMenu();
+    fileMenu->Append(new wxMenuItem(fileMenu, ID_MNUQUIT, _("Quit\tAlt-F4"), wxEmptyString,
+                                    wxITEM_NORMAL));
+    menuBar->Append(fileMenu, _("&File"));
+    auto* helpMenu = new wxMenu();
+    helpMenu->Append(new wxMenuItem(helpMenu, ID_MNUABOUT, _("About\tF1"), wxEmptyString,
+                                    wxITEM_NORMAL));
+    menuBar->Append(helpMenu, _("&Help"));
+    SetMenuBar(menuBar);
+}
+
+void VokraNoticeFrame::BindHandlers()
+{
+    Bind(wxEVT_COMMAND_TEXT_UPDATED, &VokraNoticeFrame::OnMessageTextChanged, this, ID_TXTMESSAGE);
+    Bind(wxEVT_COMMAND_BUTTON_CLICKED, &VokraNoticeFrame::OnSendClicked, this, ID_BTNSEND);
+    Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
+    Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
+}
+
+void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)
+{
+    // Not translated: these are data, not captions.
+    serverLabel->SetLabel("Server: " + FromLocalBytes(settings.serverHost));
+    portLabel->SetLabel(wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ServerSettings.h"
+
+#include <wx/frame.h>
+
+class wxButton;
+class wxTextCtrl;
+
+class VokraNoticeFrame : public wxFrame
+{
+public:
+    VokraNoticeFrame(wxWindow* parent, wxWindowID id);
+
+    // False when the settings failed to load: then no native window was made
+    // and the frame is good for nothing but deletion.
+    bool HasWindow() const { return GetHandle() != nullptr; }
+
+    const ServerSettings& GetServerSettings() const { return settings; }
+
+    static const long ID_TXTMESSAGE;
+    static const long ID_LBLMESSAGE;
+    static const long ID_BTNSEND;
+    static const long ID_LBLSERVER;
+    static const long ID_LBLPORT;
+    static const long ID_PNLMAIN;
+    static const long ID_MNUQUIT;
+    static const long ID_MNUABOUT;
+
+private:
+    void CreateControls();
+    void CreateMenuBar();
+    void BindHandlers();
+    void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);
+
+    void OnMessageTextChanged(wxCommandEvent& event);
+    void OnSendClicked(wxCommandEvent& event);
+    void OnQuitCommand(wxCommandEvent& event);
+    void OnAboutCommand(wxCommandEvent& event);
+
+    wxTextCtrl* messageText = nullptr;
+    wxButton* sendButton = nullptr;
+    ServerSettings settings;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,3 @@
+#include "VokraNoticeApp.h"
+
+wxIMPLEMENT_APP(VokraNoticeApp);

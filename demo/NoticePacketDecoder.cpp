@@ -1,0 +1,188 @@
+#include "NoticePacketDecoder.h"
+
+#include <cstdio>
+
+namespace vokra::demo {
+
+namespace {
+
+// Bytes arrive in a char buffer; char is signed here, so every byte that
+// takes part in arithmetic goes through this first (0x80 must stay 128).
+unsigned byteAt(std::string_view bytes, std::size_t index)
+{
+    return static_cast<unsigned char>(bytes[index]);
+}
+
+std::uint16_t littleEndian16(std::string_view bytes, std::size_t index)
+{
+    return static_cast<std::uint16_t>(byteAt(bytes, index) | (byteAt(bytes, index + 1) << 8));
+}
+
+void appendHexByte(std::string& out, unsigned byte)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += kDigits[(byte >> 4) & 0x0F];
+    out += kDigits[byte & 0x0F];
+}
+
+}  // namespace
+
+DecodedPacket decodeNoticePacket(std::string_view bytes)
+{
+    DecodedPacket result;
+    result.receivedBytes = bytes.size();
+
+    if (bytes.empty()) {
+        result.verdict = PacketVerdict::Empty;
+        return result;
+    }
+    if (bytes.size() >= 2)
+        result.lengthField = littleEndian16(bytes, 0);
+    if (bytes.size() < kHeaderBytes) {
+        result.verdict = PacketVerdict::Truncated;
+        return result;
+    }
+    result.commandCode = littleEndian16(bytes, 2);
+
+    const std::size_t declared = *result.lengthField;
+    // A length below header + terminator can never describe a packet, even
+    // if exactly that many bytes arrived.
+    if (declared < kMinPacketBytes) {
+        result.verdict = PacketVerdict::WrongLength;
+        return result;
+    }
+    if (bytes.size() < declared) {
+        result.verdict = PacketVerdict::Truncated;
+        return result;
+    }
+    if (bytes.size() > declared) {
+        result.verdict = PacketVerdict::WrongLength;
+        return result;
+    }
+    if (*result.commandCode != kNoticeCommandCode) {
+        result.verdict = PacketVerdict::WrongCommand;
+        return result;
+    }
+    if (bytes.back() != '\0') {
+        result.verdict = PacketVerdict::MissingTerminator;
+        return result;
+    }
+
+    const std::string_view text = bytes.substr(kHeaderBytes, bytes.size() - kMinPacketBytes);
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos) {
+        result.verdict = PacketVerdict::ZeroInText;
+        result.zeroByteOffset = kHeaderBytes + zero;
+        return result;
+    }
+    if (text.size() > kMaxTextBytes) {
+        result.verdict = PacketVerdict::TextTooLong;
+        return result;
+    }
+
+    result.verdict = PacketVerdict::Ok;
+    result.text = std::string(text);
+    return result;
+}
+
+const char* verdictName(PacketVerdict verdict)
+{
+    switch (verdict) {
+    case PacketVerdict::Ok: return "ok";
+    case PacketVerdict::Empty: return "empty";
+    case PacketVerdict::Truncated: return "truncated";
+    case PacketVerdict::WrongLength: return "wrong length";
+    case PacketVerdict::WrongCommand: return "wrong command code";
+    case PacketVerdict::MissingTerminator: return "missing terminator";
+    case PacketVerdict::ZeroInText: return "zero byte inside text";
+    case PacketVerdict::TextTooLong: return "text too long";
+    }
+    return "unknown";
+}
+
+std::string describeVerdict(const DecodedPacket& packet)
+{
+    std::string out = verdictName(packet.verdict);
+    switch (packet.verdict) {
+    case PacketVerdict::Truncated:
+        if (!packet.commandCode)
+            out += ": header needs " + std::to_string(kHeaderBytes) + " bytes";
+        else
+            out += ": length field says " + std::to_string(*packet.lengthField);
+        break;
+    case PacketVerdict::WrongLength:
+        out += ": length field says " + std::to_string(*packet.lengthField);
+        if (*packet.lengthField < kMinPacketBytes)
+            out += ", below the minimum " + std::to_string(kMinPacketBytes);
+        break;
+    case PacketVerdict::WrongCommand:
+        out += ": " + std::to_string(*packet.commandCode) + ", expected " +
+               std::to_string(kNoticeCommandCode);
+        break;
+    case PacketVerdict::ZeroInText:
+        out += " at offset " + std::to_string(packet.zeroByteOffset);
+        break;
+    case PacketVerdict::TextTooLong:
+        out += ": " + std::to_string(packet.receivedBytes - kMinPacketBytes) + " bytes, at most " +
+               std::to_string(kMaxTextBytes);
+        break;
+    case PacketVerdict::Ok:
+    case PacketVerdict::Empty:
+    case PacketVerdict::MissingTerminator:
+        break;
+    }
+    return out;
+}
+
+std::string escapeText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned byte = byteAt(text, i);
+        switch (byte) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        default:
+            if (byte < 0x20 || byte >= 0x7F) {
+                out += "\\x";
+                appendHexByte(out, byte);
+            } else {
+                out += static_cast<char>(byte);
+            }
+        }
+    }
+    return out;
+}
+
+std::string hexDump(std::string_view bytes, std::size_t maxBytes)
+{
+    const std::size_t shown = bytes.size() < maxBytes ? bytes.size() : maxBytes;
+    std::string out;
+    out.reserve(shown * 3 + 24);
+    for (std::size_t i = 0; i < shown; ++i) {
+        if (i != 0)
+            out += ' ';
+        appendHexByte(out, byteAt(bytes, i));
+    }
+    if (shown < bytes.size())
+        out += " ... (+" + std::to_string(bytes.size() - shown) + " more)";
+    return out;
+}
+
+std::string formatPacketReport(const DecodedPacket& packet, std::string_view bytes)
+{
+    if (packet.verdict == PacketVerdict::Ok) {
+        return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code " +
+               std::to_string(*packet.commandCode) + "): \"" + escapeText(packet.text) + "\"";
+    }
+    std::string out = "malformed packet (" + describeVerdict(packet) + "): " +
+                      std::to_string(bytes.size()) + " bytes";
+    if (!bytes.empty())
+        out += ": " + hexDump(bytes, kReportHexBytes);
+    return out;
+}
+
+}  // namespace vokra::demo

@@ -1,0 +1,70 @@
+#pragma once
+
+// Decoding of one notice packet as the demo listener receives it: all the
+// bytes of one connection, up to end of stream. Pure functions, no I/O, so
+// the listener's judgement of a packet can be tested without sockets.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vokra::demo {
+
+inline constexpr std::size_t kHeaderBytes = 4;       // length (2) + command code (2)
+inline constexpr std::size_t kMinPacketBytes = 5;    // header + terminator
+inline constexpr std::size_t kMaxTextBytes = 125;
+inline constexpr std::uint16_t kNoticeCommandCode = 11;
+
+enum class PacketVerdict {
+    Ok,
+    Empty,              // the connection carried no bytes at all
+    Truncated,          // header incomplete, or fewer bytes than the length field says
+    WrongLength,        // length field disagrees with what arrived (extra bytes, or impossible value)
+    WrongCommand,       // command code is not the notice code
+    MissingTerminator,  // last byte is not zero
+    ZeroInText,         // a zero byte before the terminator
+    TextTooLong,        // well-formed, but longer than any sender may produce
+};
+
+struct DecodedPacket {
+    PacketVerdict verdict = PacketVerdict::Empty;
+    std::size_t receivedBytes = 0;
+    // Filled in as far as the bytes go, whatever the verdict, so a report
+    // can say what the header claimed.
+    std::optional<std::uint16_t> lengthField;
+    std::optional<std::uint16_t> commandCode;
+    // The message bytes without the terminator; set only when the verdict is Ok.
+    std::string text;
+    // Packet offset of the first stray zero byte; meaningful for ZeroInText only.
+    std::size_t zeroByteOffset = 0;
+};
+
+DecodedPacket decodeNoticePacket(std::string_view bytes);
+
+// Short stable name of a verdict ("ok", "missing terminator", ...), for
+// scripts that match on it.
+const char* verdictName(PacketVerdict verdict);
+
+// The verdict name plus what was wrong, e.g. "wrong length: field says 10".
+std::string describeVerdict(const DecodedPacket& packet);
+
+// Renders text on one line: \n \r \t \\ \" escaped, any other byte below
+// 0x20, 0x7F and every byte from 0x80 up as \xHH. Bytes above 0x7F are
+// letters of the sender's local encoding, which the listener cannot know.
+std::string escapeText(std::string_view text);
+
+// Bytes as upper-case hex pairs separated by spaces; past maxBytes the rest
+// is summarised as "... (+N more)" so a huge connection stays one short line.
+std::string hexDump(std::string_view bytes, std::size_t maxBytes);
+
+// How many bytes a report shows in hex: any packet a sender can build fits.
+inline constexpr std::size_t kReportHexBytes = 160;
+
+// One-line summary of a decoded connection, without the "#N from ..." prefix:
+//   notice (10 bytes, code 11): "Hello"
+//   malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43
+std::string formatPacketReport(const DecodedPacket& packet, std::string_view bytes);
+
+}  // namespace vokra::demo

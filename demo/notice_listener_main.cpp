@@ -1,0 +1,523 @@
+// vokra-notice-listener: a tiny loopback listener that prints every notice it
+// receives, so a newcomer can watch notices arrive and tests and scripts have
+// a real receiver to send to. POSIX sockets only, one connection at a time.
+
+#include "NoticePacketDecoder.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProgram = "vokra-notice-listener";
+constexpr int kExitRuntimeError = 1;
+constexpr int kExitUsage = 2;
+
+// No real packet exceeds 130 bytes; the limit only keeps a runaway client
+// from growing the buffer without bound.
+constexpr std::size_t kReadLimitBytes = 64 * 1024;
+constexpr double kDefaultIdleSeconds = 10.0;
+// Keeps deadlines far from the clock's range limits.
+constexpr double kMaxSeconds = 1e8;
+
+struct Options {
+    std::string host = "127.0.0.1";
+    unsigned port = 0;
+    std::string portFile;
+    std::optional<unsigned long> maxConnections;
+    std::optional<double> timeoutSeconds;
+    double idleSeconds = kDefaultIdleSeconds;
+    bool help = false;
+};
+
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out,
+        "Usage: %s [options]\n"
+        "\n"
+        "Demo listener for Vokra notices: accepts TCP connections on a loopback\n"
+        "address and prints one line per connection, describing the notice packet\n"
+        "it carried or what was wrong with it. Nothing is sent back.\n"
+        "\n"
+        "Options:\n"
+        "  --host ADDRESS         loopback IPv4 address to listen on, in 127.0.0.0/8,\n"
+        "                         or \"localhost\" (default 127.0.0.1)\n"
+        "  --port N               TCP port; 0 lets the system choose (default 0)\n"
+        "  --port-file PATH       once listening, write the port number to PATH\n"
+        "                         (replaced atomically, for scripts to wait on)\n"
+        "  --max-connections N    exit after N connections (default: no limit)\n"
+        "  --timeout SECONDS      exit after SECONDS in total (default: no limit)\n"
+        "  --idle-timeout SECONDS drop a connection that stays silent this long\n"
+        "                         before its end of stream (default 10)\n"
+        "  --help                 show this help and exit\n"
+        "\n"
+        "Output: \"listening on HOST:PORT\", then one line per connection, e.g.\n"
+        "  #1 from 127.0.0.1:50412: notice (10 bytes, code 11): \"Hello\"\n"
+        "  #2 from 127.0.0.1:50413: malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43\n"
+        "  #3 from 127.0.0.1:50414: dropped (idle for 10 s before end of stream): 0 bytes so far\n"
+        "\n"
+        "Exit status: 0 when stopped by --max-connections, --timeout, SIGINT or\n"
+        "SIGTERM; 1 on a runtime error; 2 on bad options.\n",
+        kProgram);
+}
+
+[[noreturn]] void usageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                 message.c_str(), kProgram);
+    std::exit(kExitUsage);
+}
+
+bool parseUnsigned(const std::string& text, unsigned long max, unsigned long& value)
+{
+    if (text.empty() || text.size() > 20)
+        return false;
+    unsigned long result = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const unsigned long digit = static_cast<unsigned long>(c - '0');
+        if (result > (max - digit) / 10)
+            return false;
+        result = result * 10 + digit;
+    }
+    value = result;
+    return true;
+}
+
+// Plain decimals only: strtod alone would also take "inf", "nan" and hex.
+bool parsePositiveSeconds(const std::string& text, double& value)
+{
+    if (text.empty() || text.size() > 32)
+        return false;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9')
+            sawDigit = true;
+        else if (c == '.' && !sawPoint)
+            sawPoint = true;
+        else
+            return false;
+    }
+    if (!sawDigit)
+        return false;
+    value = std::strtod(text.c_str(), nullptr);
+    return value > 0.0 && value <= kMaxSeconds;
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.resize(eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&]() -> std::string {
+            if (hasInlineValue)
+                return value;
+            if (i + 1 >= argc)
+                usageError("option " + arg + " needs a value");
+            return argv[++i];
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            if (hasInlineValue)
+                usageError("option --help takes no value");
+            options.help = true;
+        } else if (arg == "--host") {
+            options.host = takeValue();
+        } else if (arg == "--port") {
+            const std::string text = takeValue();
+            unsigned long port = 0;
+            if (!parseUnsigned(text, 65535, port))
+                usageError("--port must be a number from 0 to 65535, not '" + text + "'");
+            options.port = static_cast<unsigned>(port);
+        } else if (arg == "--port-file") {
+            options.portFile = takeValue();
+            if (options.portFile.empty())
+                usageError("--port-file needs a non-empty path");
+        } else if (arg == "--max-connections") {
+            const std::string text = takeValue();
+            unsigned long count = 0;
+            if (!parseUnsigned(text, ULONG_MAX, count) || count == 0)
+                usageError("--max-connections must be a whole number of at least 1, not '" + text + "'");
+            options.maxConnections = count;
+        } else if (arg == "--timeout" || arg == "--idle-timeout") {
+            const std::string text = takeValue();
+            double seconds = 0;
+            if (!parsePositiveSeconds(text, seconds))
+                usageError(arg + " must be a number of seconds above 0 (at most 100000000), not '" +
+                           text + "'");
+            if (arg == "--timeout")
+                options.timeoutSeconds = seconds;
+            else
+                options.idleSeconds = seconds;
+        } else {
+            usageError("unknown argument '" + std::string(argv[i]) + "'");
+        }
+    }
+    return options;
+}
+
+// This is a demo: it must never be reachable from another machine.
+in_addr resolveLoopbackHost(const std::string& host)
+{
+    const std::string numeric = host == "localhost" ? "127.0.0.1" : host;
+    in_addr address{};
+    if (inet_pton(AF_INET, numeric.c_str(), &address) != 1) {
+        if (host.find(':') != std::string::npos)
+            usageError("--host '" + host + "': only IPv4 loopback addresses (127.0.0.0/8) are supported");
+        usageError("--host '" + host + "' is not an IPv4 address; use a loopback address such as 127.0.0.1");
+    }
+    if ((ntohl(address.s_addr) >> 24) != 127)
+        usageError("refusing to listen on " + host +
+                   ": this demo listens on loopback addresses (127.0.0.0/8) only");
+    return address;
+}
+
+// --- signals --------------------------------------------------------------
+
+// Self-pipe: the handler makes this readable, and every poll() watches it,
+// so a signal can never slip in between a check and a wait.
+int g_stopPipe[2] = {-1, -1};
+volatile sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    const int savedErrno = errno;
+    g_stopSignal = signal;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = write(g_stopPipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+bool setFlags(int fd, int fdFlags, int statusFlags)
+{
+    const int fdOld = fcntl(fd, F_GETFD);
+    const int statusOld = fcntl(fd, F_GETFL);
+    return fdOld >= 0 && statusOld >= 0 && fcntl(fd, F_SETFD, fdOld | fdFlags) == 0 &&
+           fcntl(fd, F_SETFL, statusOld | statusFlags) == 0;
+}
+
+bool installStopHandlers()
+{
+    if (pipe(g_stopPipe) != 0)
+        return false;
+    if (!setFlags(g_stopPipe[0], FD_CLOEXEC, O_NONBLOCK) || !setFlags(g_stopPipe[1], FD_CLOEXEC, O_NONBLOCK))
+        return false;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+// --- output ---------------------------------------------------------------
+
+// Readers sit at the other end of a pipe, so every line goes out at once.
+void emitLine(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::string formatSeconds(double seconds)
+{
+    char buffer[32];
+    if (seconds == std::floor(seconds))
+        std::snprintf(buffer, sizeof buffer, "%.0f", seconds);
+    else
+        std::snprintf(buffer, sizeof buffer, "%g", seconds);
+    return buffer;
+}
+
+std::string formatEndpoint(const sockaddr_in& address)
+{
+    char text[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(address.sin_port));
+}
+
+bool writePortFile(const std::string& path, unsigned port)
+{
+    // Write beside the target and rename, so a script polling for the file
+    // never reads a half-written number.
+    const std::string temp = path + ".tmp." + std::to_string(getpid());
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", kProgram, temp.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string content = std::to_string(port) + "\n";
+    const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    const int writeErrno = errno;
+    if (close(fd) != 0 || !written) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", kProgram, temp.c_str(),
+                     std::strerror(written ? errno : writeErrno));
+        unlink(temp.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot rename %s to %s: %s\n", kProgram, temp.c_str(), path.c_str(),
+                     std::strerror(errno));
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// --- connections ------------------------------------------------------------
+
+// Milliseconds for poll(), rounded up so a wait never ends just short of
+// its deadline and spins.
+int pollMillisUntil(Clock::time_point until)
+{
+    const auto left = until - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    const auto millis = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    return millis > INT_MAX ? INT_MAX : static_cast<int>(millis);
+}
+
+Clock::duration toDuration(double seconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+enum class ReadEnd { EndOfStream, TooLong, Idle, ListenerTimeout, Stopping, Error };
+
+struct ConnectionRead {
+    ReadEnd end = ReadEnd::EndOfStream;
+    std::string bytes;
+    int error = 0;
+};
+
+ConnectionRead readConnection(int fd, Clock::duration idle, std::optional<Clock::time_point> deadline)
+{
+    ConnectionRead result;
+    char buffer[4096];
+    auto idleUntil = Clock::now() + idle;
+    for (;;) {
+        const bool deadlineFirst = deadline && *deadline <= idleUntil;
+        const auto waitUntil = deadlineFirst ? *deadline : idleUntil;
+        if (Clock::now() >= waitUntil) {
+            result.end = deadlineFirst ? ReadEnd::ListenerTimeout : ReadEnd::Idle;
+            return result;
+        }
+        pollfd fds[2] = {{fd, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, pollMillisUntil(waitUntil));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            result.end = ReadEnd::Error;
+            result.error = errno;
+            return result;
+        }
+        if (fds[1].revents != 0) {
+            result.end = ReadEnd::Stopping;
+            return result;
+        }
+        if (fds[0].revents == 0)
+            continue;  // woke for the time check at the top
+
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
+                continue;
+            result.end = ReadEnd::Error;
+            result.error = errno;
+            return result;
+        }
+        if (got == 0) {
+            result.end = ReadEnd::EndOfStream;
+            return result;
+        }
+        // Keep one byte past the limit, enough to prove the connection overran it.
+        const std::size_t room = kReadLimitBytes + 1 - result.bytes.size();
+        result.bytes.append(buffer, static_cast<std::size_t>(got) < room ? static_cast<std::size_t>(got) : room);
+        if (result.bytes.size() > kReadLimitBytes) {
+            result.end = ReadEnd::TooLong;
+            return result;
+        }
+        idleUntil = Clock::now() + idle;
+    }
+}
+
+std::string droppedReport(const std::string& reason, const std::string& bytes)
+{
+    std::string out = "dropped (" + reason + "): " + std::to_string(bytes.size()) + " bytes so far";
+    if (!bytes.empty())
+        out += ": " + vokra::demo::hexDump(bytes, vokra::demo::kReportHexBytes);
+    return out;
+}
+
+std::string reportConnection(const ConnectionRead& read, const Options& options)
+{
+    switch (read.end) {
+    case ReadEnd::EndOfStream:
+        return vokra::demo::formatPacketReport(vokra::demo::decodeNoticePacket(read.bytes), read.bytes);
+    case ReadEnd::TooLong:
+        return "malformed packet (too long: more than " + std::to_string(kReadLimitBytes) +
+               " bytes, rest not read): " + std::to_string(read.bytes.size()) +
+               " bytes: " + vokra::demo::hexDump(read.bytes, vokra::demo::kReportHexBytes);
+    case ReadEnd::Idle:
+        return droppedReport("idle for " + formatSeconds(options.idleSeconds) + " s before end of stream",
+                             read.bytes);
+    case ReadEnd::ListenerTimeout:
+        return droppedReport("listener timeout reached", read.bytes);
+    case ReadEnd::Stopping:
+        return droppedReport("listener stopping", read.bytes);
+    case ReadEnd::Error:
+        return droppedReport(std::string("read error: ") + std::strerror(read.error), read.bytes);
+    }
+    return droppedReport("unknown", read.bytes);
+}
+
+int openListener(const in_addr& host, unsigned port, sockaddr_in& bound)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: socket: %s\n", kProgram, std::strerror(errno));
+        return -1;
+    }
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    // Non-blocking, so a client that vanishes between poll() and accept()
+    // cannot leave accept() waiting past --timeout.
+    if (!setFlags(fd, FD_CLOEXEC, O_NONBLOCK)) {
+        std::fprintf(stderr, "%s: fcntl: %s\n", kProgram, std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr = host;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        std::fprintf(stderr, "%s: cannot listen on %s: %s\n", kProgram, formatEndpoint(address).c_str(),
+                     std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    if (listen(fd, 16) != 0) {
+        std::fprintf(stderr, "%s: listen: %s\n", kProgram, std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    socklen_t length = sizeof bound;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+        std::fprintf(stderr, "%s: getsockname: %s\n", kProgram, std::strerror(errno));
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    if (options.help) {
+        printUsage(stdout);
+        return 0;
+    }
+    const in_addr host = resolveLoopbackHost(options.host);
+
+    if (!installStopHandlers()) {
+        std::fprintf(stderr, "%s: cannot set up signal handling: %s\n", kProgram, std::strerror(errno));
+        return kExitRuntimeError;
+    }
+    // --timeout counts from start, before any connection.
+    std::optional<Clock::time_point> deadline;
+    if (options.timeoutSeconds)
+        deadline = Clock::now() + toDuration(*options.timeoutSeconds);
+    const Clock::duration idle = toDuration(options.idleSeconds);
+
+    sockaddr_in bound{};
+    const int listenFd = openListener(host, options.port, bound);
+    if (listenFd < 0)
+        return kExitRuntimeError;
+    if (!options.portFile.empty() && !writePortFile(options.portFile, ntohs(bound.sin_port))) {
+        close(listenFd);
+        return kExitRuntimeError;
+    }
+    emitLine("listening on " + formatEndpoint(bound));
+
+    unsigned long handled = 0;
+    const char* stopReason = nullptr;
+    int exitCode = 0;
+    while (stopReason == nullptr) {
+        if (options.maxConnections && handled >= *options.maxConnections) {
+            stopReason = "--max-connections reached";
+            break;
+        }
+        if (deadline && Clock::now() >= *deadline) {
+            stopReason = "--timeout reached";
+            break;
+        }
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, deadline ? pollMillisUntil(*deadline) : -1);
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            std::fprintf(stderr, "%s: poll: %s\n", kProgram, std::strerror(errno));
+            exitCode = kExitRuntimeError;
+            break;
+        }
+        if (fds[1].revents != 0)
+            break;
+        if (fds[0].revents == 0)
+            continue;
+
+        sockaddr_in peer{};
+        socklen_t peerLength = sizeof peer;
+        const int fd = accept(listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+        if (fd < 0) {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED ||
+                errno == EPROTO)
+                continue;
+            std::fprintf(stderr, "%s: accept: %s\n", kProgram, std::strerror(errno));
+            exitCode = kExitRuntimeError;
+            break;
+        }
+        ++handled;
+        const ConnectionRead read = readConnection(fd, idle, deadline);
+        close(fd);
+        emitLine("#" + std::to_string(handled) + " from " + formatEndpoint(peer) + ": " +
+                 reportConnection(read, options));
+    }
+    close(listenFd);
+
+    if (g_stopSignal != 0)
+        stopReason = g_stopSignal == SIGINT ? "interrupted" : "terminated";
+    if (stopReason != nullptr)
+        std::fprintf(stderr, "%s: stopping after %lu connection%s (%s)\n", kProgram, handled,
+                     handled == 1 ? "" : "s", stopReason);
+    return exitCode;
+}

@@ -1,0 +1,188 @@
+#include "../support/FrameFixture.h"
+
+#include <wx/button.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace
+{
+class MainWindowTest : public FrameFixture
+{
+};
+
+TEST_F(MainWindowTest, FrameIsFixedSizeCentredAndTitled)
+{
+    MakeFrame("[Server]\nhost=10.1.2.3\nport=7000\n");
+    ASSERT_TRUE(frame->HasWindow());
+
+    EXPECT_EQ(frame->GetTitle(), "Vokra Notice Tool");
+    EXPECT_EQ(frame->GetName(), "wxID_ANY");
+    const long style = frame->GetWindowStyleFlag();
+    EXPECT_EQ(style & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX);
+    EXPECT_EQ(style & (wxRESIZE_BORDER | wxMAXIMIZE_BOX), 0);
+    EXPECT_EQ(frame->GetClientSize(), wxSize(280, 195));
+
+    const wxRect work = wxDisplay(frame).GetClientArea();
+    const wxRect rect = frame->GetRect();
+    EXPECT_NEAR(rect.x + rect.width / 2, work.x + work.width / 2, 2);
+    EXPECT_NEAR(rect.y + rect.height / 2, work.y + work.height / 2, 2)
+        << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " client " << frame->GetClientSize().y << " menubar " << frame->GetMenuBar()->GetSize().y;
+}
+
+struct ControlCase
+{
+    const char* name;
+    wxPoint position;
+    wxSize size;
+    long style;
+    const char* label; // nullptr: not checked here
+};
+
+TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
+{
+    MakeFrame("[Server]\nhost=10.1.2.3\nport=7000\n");
+
+    const ControlCase cases[] = {
+        {"ID_TXTMESSAGE", {10, 30}, {260, 78},
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr},
+        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message"},
+        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send"},
+        {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE, "Server: 10.1.2.3"},
+        {"ID_LBLPORT", {140, 115}, {125, 13}, wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Port: 7000"},
+    };
+
+    auto* panel = Control<wxPanel>("ID_PNLMAIN");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetId(), VokraNoticeFrame::ID_PNLMAIN);
+    EXPECT_TRUE(panel->HasFlag(wxTAB_TRAVERSAL));
+    EXPECT_EQ(panel->GetSize(), frame->GetClientSize());
+
+    const wxWindowList& children = panel->GetChildren();
+    ASSERT_EQ(children.size(), std::size(cases));
+    auto child = children.begin();
+    for (const ControlCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        wxWindow* window = *child++;
+        EXPECT_EQ(window->GetName(), c.name); // creation order is the tab order
+        EXPECT_EQ(window->GetPosition(), c.position);
+        EXPECT_EQ(window->GetSize(), c.size);
+        EXPECT_EQ(window->GetWindowStyleFlag() & c.style, c.style);
+        if (c.label)
+        {
+            EXPECT_EQ(window->GetLabel(), c.label);
+        }
+    }
+
+    EXPECT_EQ(Control<wxTextCtrl>("ID_TXTMESSAGE")->GetValue(), "");
+    EXPECT_EQ(Control<wxTextCtrl>("ID_TXTMESSAGE")->GetId(), VokraNoticeFrame::ID_TXTMESSAGE);
+    EXPECT_EQ(Control<wxButton>("ID_BTNSEND")->GetId(), VokraNoticeFrame::ID_BTNSEND);
+    EXPECT_FALSE(Control<wxStaticText>("ID_LBLSERVER")->AcceptsFocus());
+    EXPECT_FALSE(Control<wxStaticText>("ID_LBLPORT")->AcceptsFocus());
+}
+
+TEST_F(MainWindowTest, IdentifiersAreFreshAndDistinct)
+{
+    const long ids[] = {VokraNoticeFrame::ID_TXTMESSAGE, VokraNoticeFrame::ID_LBLMESSAGE,
+                        VokraNoticeFrame::ID_BTNSEND,    VokraNoticeFrame::ID_LBLSERVER,
+                        VokraNoticeFrame::ID_LBLPORT,    VokraNoticeFrame::ID_PNLMAIN,
+                        VokraNoticeFrame::ID_MNUQUIT,    VokraNoticeFrame::ID_MNUABOUT};
+    for (std::size_t i = 1; i < std::size(ids); ++i)
+        EXPECT_EQ(ids[i], ids[i - 1] + 1) << "taken one after another, in this order";
+    EXPECT_GT(ids[0], 0);
+}
+
+TEST_F(MainWindowTest, TabMovesFromTheMessageToSend)
+{
+    MakeFrame("[Server]\nhost=h\nport=1\n");
+    auto* text = Control<wxTextCtrl>("ID_TXTMESSAGE");
+    frame->Raise();
+    text->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == text; }));
+
+    wxUIActionSimulator sim;
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == Control<wxButton>("ID_BTNSEND"); }));
+    EXPECT_EQ(text->GetValue(), ""); // Tab moved focus instead of typing
+}
+
+struct LabelCase
+{
+    const char* ini;
+    const char* server;
+    const char* port;
+};
+
+TEST_F(MainWindowTest, LabelsShowTheSettingsWithoutGrowing)
+{
+    const LabelCase cases[] = {
+        {"[Server]\nhost=10.1.2.3\nport=7000", "Server: 10.1.2.3", "Port: 7000"},
+        {"[Server]\nhost=h\nport=70000", "Server: h", "Port: 4464"},
+        {"[Server]\nhost=h\nport=-1", "Server: h", "Port: 65535"},
+        {"[Server]\nport=0\nhost=a-very-long-host-name.that-does-not-fit.in-the-label.example",
+         "Server: a-very-long-host-name.that-does-not-fit.in-the-label.example", "Port: 0"},
+    };
+    for (const LabelCase& c : cases)
+    {
+        SCOPED_TRACE(c.ini);
+        MakeFrame(c.ini);
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetLabel(), c.server);
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLPORT")->GetLabel(), c.port);
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetSize(), wxSize(125, 13));
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+}
+
+TEST_F(MainWindowTest, MenusCarryCommandsAndAccelerators)
+{
+    MakeFrame("[Server]\nhost=h\nport=1\n");
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetMenuCount(), 2u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Help");
+
+    struct ItemCase
+    {
+        int menu;
+        long id;
+        const char* label;
+        int flags;
+        int key;
+    };
+    const ItemCase items[] = {
+        {0, VokraNoticeFrame::ID_MNUQUIT, "Quit\tAlt-F4", wxACCEL_ALT, WXK_F4},
+        {1, VokraNoticeFrame::ID_MNUABOUT, "About\tF1", wxACCEL_NORMAL, WXK_F1},
+    };
+    for (const ItemCase& c : items)
+    {
+        wxMenu* menu = bar->GetMenu(c.menu);
+        ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+        wxMenuItem* item = menu->FindItemByPosition(0);
+        EXPECT_EQ(item->GetId(), c.id);
+        EXPECT_EQ(item->GetKind(), wxITEM_NORMAL);
+        EXPECT_EQ(item->GetItemLabel(), c.label);
+        EXPECT_EQ(item->GetHelp(), "");
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_NE(accel, nullptr) << c.label;
+        EXPECT_EQ(accel->GetFlags(), c.flags);
+        EXPECT_EQ(accel->GetKeyCode(), c.key);
+    }
+}
+
+TEST_F(MainWindowTest, WindowCarriesTheApplicationIcon)
+{
+    MakeFrame("[Server]\nhost=h\nport=1\n");
+    const wxIconBundle& icons = frame->GetIcons();
+    EXPECT_GE(icons.GetIconCount(), 5u);
+    EXPECT_TRUE(icons.GetIcon(wxSize(16, 16)).IsOk());
+    EXPECT_TRUE(icons.GetIcon(wxSize(128, 128)).IsOk());
+}
+} // namespace

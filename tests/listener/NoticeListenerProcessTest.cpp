@@ -1,0 +1,425 @@
+// Runs the real vokra-notice-listener binary and talks to it over 127.0.0.1.
+// Every wait is bounded by a count of short sleeps or a poll() deadline, and a
+// listener still alive at the end is killed.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct Finished {
+    bool exited = false;  // false: still running at the bound, or killed by a signal
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ListenerProcess {
+public:
+    explicit ListenerProcess(const std::vector<std::string>& args)
+    {
+        int outPipe[2];
+        int errPipe[2];
+        if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+        posix_spawn_file_actions_addclose(&actions, errPipe[0]);
+
+        std::vector<std::string> argvStrings{VOKRA_LISTENER_PATH};
+        argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& s : argvStrings)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+
+        if (posix_spawn(&pid_, VOKRA_LISTENER_PATH, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(outPipe[1]);
+        close(errPipe[1]);
+        outFd_ = outPipe[0];
+        errFd_ = errPipe[0];
+    }
+
+    ~ListenerProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            reap(true);
+        }
+        if (outFd_ >= 0)
+            close(outFd_);
+        if (errFd_ >= 0)
+            close(errFd_);
+    }
+
+    ListenerProcess(const ListenerProcess&) = delete;
+    ListenerProcess& operator=(const ListenerProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    bool stillRunning() { return reap(false) && pid_ > 0; }
+    void sendSignal(int signal) const { kill(pid_, signal); }
+
+    // Collects all output until the listener closes it, then its exit status.
+    // Gives up at the bound and kills the listener.
+    Finished finish(std::chrono::seconds bound)
+    {
+        Finished result;
+        const auto deadline = Clock::now() + bound;
+        bool outOpen = true;
+        bool errOpen = true;
+        while ((outOpen || errOpen) && Clock::now() < deadline) {
+            pollfd fds[2] = {{outOpen ? outFd_ : -1, POLLIN, 0}, {errOpen ? errFd_ : -1, POLLIN, 0}};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (poll(fds, 2, static_cast<int>(left.count()) + 1) < 0)
+                continue;
+            outOpen = outOpen && drain(fds[0], outFd_, result.out);
+            errOpen = errOpen && drain(fds[1], errFd_, result.err);
+        }
+        // Output closes as the listener exits; the status follows within moments.
+        for (int i = 0; i < 100; ++i) {
+            if (!reap(false) || pid_ <= 0 || Clock::now() >= deadline)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        if (status_) {
+            result.exited = WIFEXITED(*status_);
+            result.exitCode = WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+        }
+        return result;
+    }
+
+private:
+    // Collects the exit status once the listener has gone; false on a wait error.
+    bool reap(bool block)
+    {
+        if (pid_ <= 0)
+            return true;
+        int status = 0;
+        const pid_t got = waitpid(pid_, &status, block ? 0 : WNOHANG);
+        if (got == pid_) {
+            pid_ = -1;
+            status_ = status;
+        }
+        return got >= 0;
+    }
+
+    static bool drain(const pollfd& polled, int fd, std::string& into)
+    {
+        if (polled.revents == 0)
+            return true;
+        char buffer[4096];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+            return true;
+        }
+        return got < 0 && errno == EINTR;
+    }
+
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    int outFd_ = -1;
+    int errFd_ = -1;
+};
+
+// A connected loopback client; the destructor closes it.
+class Client {
+public:
+    explicit Client(std::uint16_t port)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        if (fd_ < 0)
+            return;
+        timeval sendLimit{10, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length);
+        localPort_ = ntohs(local.sin_port);
+    }
+    ~Client()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    std::uint16_t localPort() const { return localPort_; }
+
+    // Sends as much as the peer takes; a peer that hangs up early is fine.
+    void send(const std::string& bytes)
+    {
+        std::size_t sent = 0;
+        for (int attempt = 0; attempt < 1000 && sent < bytes.size(); ++attempt) {
+            const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    void finishSending() { shutdown(fd_, SHUT_WR); }
+
+    // The "from" part the listener prints for this client.
+    std::string endpoint() const { return "127.0.0.1:" + std::to_string(localPort_); }
+
+private:
+    int fd_ = -1;
+    std::uint16_t localPort_ = 0;
+};
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int value : values)
+        out += static_cast<char>(value);
+    return out;
+}
+
+const std::string kHelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
+const std::string kNoTerminatorPacket = bytes({0x07, 0x00, 0x0B, 0x00, 'A', 'B', 'C'});
+
+class ListenerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vokra-listener-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        portFile_ = (dir_ / "port").string();
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    // Waits (bounded) for the listener to publish its port.
+    std::optional<std::uint16_t> waitForPort(ListenerProcess& listener)
+    {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            std::ifstream in(portFile_);
+            unsigned long port = 0;
+            if (in >> port && port > 0 && port <= 65535)
+                return static_cast<std::uint16_t>(port);
+            if (!listener.stillRunning())
+                return std::nullopt;
+            std::this_thread::sleep_for(20ms);
+        }
+        return std::nullopt;
+    }
+
+    std::filesystem::path dir_;
+    std::string portFile_;
+};
+
+TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnections)
+{
+    ListenerProcess listener(
+        {"--port", "0", "--port-file", portFile_, "--max-connections", "2", "--timeout", "20"});
+    ASSERT_TRUE(listener.started());
+    const auto port = waitForPort(listener);
+    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+
+    std::string firstFrom;
+    std::string secondFrom;
+    {
+        Client good(*port);
+        ASSERT_TRUE(good.connected());
+        good.send(kHelloPacket);
+        good.finishSending();
+        firstFrom = good.endpoint();
+    }
+    {
+        Client bad(*port);
+        ASSERT_TRUE(bad.connected());
+        bad.send(kNoTerminatorPacket);
+        bad.finishSending();
+        secondFrom = bad.endpoint();
+    }
+
+    const Finished done = listener.finish(30s);
+    EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const std::vector<std::string> expected{
+        "listening on 127.0.0.1:" + std::to_string(*port),
+        "#1 from " + firstFrom + ": notice (10 bytes, code 11): \"Hello\"",
+        "#2 from " + secondFrom + ": malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43",
+    };
+    EXPECT_EQ(splitLines(done.out), expected);
+}
+
+// A client that never finishes must not block the ones queued behind it, and
+// one that never stops sending must be cut off.
+TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
+{
+    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "3", "--idle-timeout", "0.5",
+                              "--timeout", "20"});
+    ASSERT_TRUE(listener.started());
+    const auto port = waitForPort(listener);
+    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+
+    Client silent(*port);
+    ASSERT_TRUE(silent.connected());
+    silent.send(bytes({0x07, 0x00, 0x0B}));
+    Client good(*port);
+    ASSERT_TRUE(good.connected());
+    good.send(kHelloPacket);
+    good.finishSending();
+    Client flood(*port);
+    ASSERT_TRUE(flood.connected());
+    flood.send(std::string(70000, 'A'));
+    flood.finishSending();
+
+    const Finished done = listener.finish(30s);
+    EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    const auto lines = splitLines(done.out);
+    ASSERT_EQ(lines.size(), 4u) << done.out;
+    EXPECT_EQ(lines[1], "#1 from " + silent.endpoint() +
+                            ": dropped (idle for 0.5 s before end of stream): 3 bytes so far: 07 00 0B");
+    EXPECT_EQ(lines[2], "#2 from " + good.endpoint() + ": notice (10 bytes, code 11): \"Hello\"");
+    EXPECT_EQ(lines[3].rfind("#3 from " + flood.endpoint() +
+                                 ": malformed packet (too long: more than 65536 bytes, rest not read): ",
+                             0),
+              0u)
+        << lines[3].substr(0, 200);
+}
+
+// --- stopping -------------------------------------------------------------------
+
+struct StopCase {
+    const char* name;
+    std::vector<std::string> args;
+    int signal;  // 0: none, the listener must stop on its own
+    std::string host;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class ListenerStopTest : public ListenerProcessTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(ListenerStopTest, ExitsCleanlyWhileIdle)
+{
+    const StopCase& c = GetParam();
+    std::vector<std::string> args{"--port-file", portFile_};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ListenerProcess listener(args);
+    ASSERT_TRUE(listener.started());
+    const auto port = waitForPort(listener);
+    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    if (c.signal != 0)
+        listener.sendSignal(c.signal);
+
+    const Finished done = listener.finish(20s);
+    EXPECT_TRUE(done.exited) << "listener did not exit cleanly; stderr: " << done.err;
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(splitLines(done.out), std::vector<std::string>{"listening on " + c.host + ":" + std::to_string(*port)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListenerStopTest,
+    ::testing::Values(StopCase{"Sigint", {}, SIGINT, "127.0.0.1"},
+                      StopCase{"Sigterm", {"--max-connections", "5"}, SIGTERM, "127.0.0.1"},
+                      // poll() must wake for the total timeout even with no client at all.
+                      StopCase{"TimeoutWithNoClient", {"--timeout", "0.3"}, 0, "127.0.0.1"},
+                      StopCase{"OtherLoopbackAddress", {"--host", "127.0.0.2", "--timeout", "0.3"}, 0,
+                               "127.0.0.2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- command line -----------------------------------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string stderrHas;
+    std::string stdoutHas;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+class ListenerCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(ListenerCommandLineTest, ExitsWithStatusAndMessage)
+{
+    const CommandLineCase& c = GetParam();
+    ListenerProcess listener(c.args);
+    ASSERT_TRUE(listener.started());
+    const Finished done = listener.finish(20s);
+    ASSERT_TRUE(done.exited) << "listener kept running";
+    EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
+    EXPECT_NE(done.err.find(c.stderrHas), std::string::npos) << done.err;
+    EXPECT_NE(done.out.find(c.stdoutHas), std::string::npos) << done.out;
+    if (c.exitCode != 0) {
+        EXPECT_EQ(done.out.find("listening on"), std::string::npos) << "started listening despite the error";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListenerCommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "", "--port-file PATH"},
+        CommandLineCase{"NonLoopbackHost", {"--host", "192.0.2.1"}, 2, "loopback addresses (127.0.0.0/8) only", ""},
+        CommandLineCase{"AnyAddressHost", {"--host=0.0.0.0"}, 2, "refusing to listen on 0.0.0.0", ""},
+        CommandLineCase{"HostName", {"--host", "example.com"}, 2, "not an IPv4 address", ""},
+        CommandLineCase{"Ipv6Loopback", {"--host", "::1"}, 2, "only IPv4 loopback", ""},
+        CommandLineCase{"PortOutOfRange", {"--port", "65536"}, 2, "--port must be", ""},
+        CommandLineCase{"PortNotNumber", {"--port", "-1"}, 2, "--port must be", ""},
+        CommandLineCase{"MissingValue", {"--timeout"}, 2, "needs a value", ""},
+        CommandLineCase{"ZeroConnections", {"--max-connections", "0"}, 2, "--max-connections must be", ""},
+        CommandLineCase{"TimeoutNotNumber", {"--timeout", "inf"}, 2, "--timeout must be", ""},
+        CommandLineCase{"UnknownOption", {"--verbose"}, 2, "unknown argument '--verbose'", ""},
+        CommandLineCase{"UnwritablePortFile", {"--port-file", "/nonexistent-vokra-dir/port", "--timeout", "5"}, 1,
+                        "cannot create", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "LocalText.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace
+{
+// Switches the C library's character set for one test.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* name) : previous(std::setlocale(LC_CTYPE, nullptr))
+    {
+        available = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_CTYPE, previous.c_str()); }
+    bool available;
+
+private:
+    std::string previous;
+};
+
+struct EncodeCase
+{
+    const char* name;
+    wxString text;
+    std::size_t maxBytes;
+    std::string bytes;
+    std::size_t charactersUsed;
+};
+
+TEST(LocalText, Utf8LocaleEncodesLineBreaksAndCutsOnlyBetweenCharacters)
+{
+    LocaleScope utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.available);
+    const auto npos = std::string::npos;
+    const EncodeCase cases[] = {
+        {"plain", "Hello", npos, "Hello", 5},
+        {"lf", "a\nb", npos, "a\nb", 3},
+        {"crlf_is_one_byte", "a\r\nb", npos, "a\nb", 4},
+        {"lone_cr_is_lf", "a\rb", npos, "a\nb", 3},
+        {"two_byte_letter", wxString::FromUTF8("caf\xC3\xA9"), npos, "caf\xC3\xA9", 4},
+        {"cut_before_straddling_letter", wxString::FromUTF8("ab\xC3\xA9"), 3, "ab", 2},
+        {"cut_after_whole_letter", wxString::FromUTF8("ab\xC3\xA9z"), 4, "ab\xC3\xA9", 3},
+        {"crlf_kept_whole", "ab\r\ncd", 3, "ab\n", 4},
+        {"nothing_fits", "abc", 0, "", 0},
+        {"four_byte_char", wxString::FromUTF8("\xF0\x9F\x98\x80!"), npos, "\xF0\x9F\x98\x80!", 2},
+    };
+    for (const EncodeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const LocalBytes result = ToLocalBytes(c.text, c.maxBytes);
+        EXPECT_EQ(result.bytes, c.bytes);
+        EXPECT_EQ(result.charactersUsed, c.charactersUsed);
+    }
+}
+
+TEST(LocalText, UnrepresentableCharactersBecomeQuestionMarksNotNothing)
+{
+    LocaleScope ascii("C");
+    const LocalBytes result = ToLocalBytes(wxString::FromUTF8("na\xC3\xAFve \xE2\x82\xAC" "5"));
+    EXPECT_EQ(result.bytes, "na?ve ?5");
+    EXPECT_EQ(result.charactersUsed, 8u);
+}
+
+TEST(LocalText, LatinOneLocaleGivesOneBytePerLetter)
+{
+    LocaleScope latin1("en_US.ISO-8859-1");
+    if (!latin1.available)
+        GTEST_SKIP() << "no ISO-8859-1 locale installed";
+    EXPECT_EQ(ToLocalBytes(wxString::FromUTF8("caf\xC3\xA9")).bytes, "caf\xE9");
+    EXPECT_EQ(FromLocalBytes("caf\xE9"), wxString::FromUTF8("caf\xC3\xA9"));
+}
+
+TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
+{
+    LocaleScope utf8("C.UTF-8");
+    EXPECT_EQ(FromLocalBytes("10.0.0.1"), "10.0.0.1");
+    EXPECT_EQ(FromLocalBytes("h\xC3\xA9"), wxString::FromUTF8("h\xC3\xA9"));
+    EXPECT_EQ(FromLocalBytes("a\xFF" "b"), wxString(L"a\xFFFD" L"b"));
+}
+} // namespace
