@@ -5,8 +5,14 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <clocale>
+
 bool VokraNoticeApp::OnInit()
 {
+    // Notices are bytes in the user's own encoding (UTF-8 on most desktops);
+    // the toolkit leaves the C library in the plain "C" locale otherwise.
+    std::setlocale(LC_CTYPE, "");
+
     // The base class would parse the command line; arguments are ignored.
     wxInitAllImageHandlers();
 

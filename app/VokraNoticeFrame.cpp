@@ -108,6 +108,7 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &VokraNoticeFrame::OnSendClicked, this, ID_BTNSEND);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
+    Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
 }
 
 void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NoticeConnection.h"
 #include "ServerSettings.h"
 
 #include <wx/frame.h>
@@ -17,6 +18,9 @@ public:
     bool HasWindow() const { return GetHandle() != nullptr; }
 
     const ServerSettings& GetServerSettings() const { return settings; }
+
+    // Bounds the connection and write waits of a send; tests shorten it.
+    void SetSendWaitSeconds(long seconds) { sendWaitSeconds = seconds; }
 
     static const long ID_TXTMESSAGE;
     static const long ID_LBLMESSAGE;
@@ -37,10 +41,18 @@ private:
     void OnSendClicked(wxCommandEvent& event);
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
 
     wxTextCtrl* messageText = nullptr;
     wxButton* sendButton = nullptr;
     ServerSettings settings;
+
+    // A send keeps the event loop turning while it waits, so the window must
+    // know one is under way: no second send, and a close has to wait for it.
+    long sendWaitSeconds = NoticeConnection::DefaultWaitSeconds;
+    NoticeConnection* activeConnection = nullptr;
+    bool sending = false;
+    bool closeRequested = false;
 
     wxDECLARE_EVENT_TABLE();
 };

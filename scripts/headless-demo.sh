@@ -13,8 +13,23 @@ if ! window=$(wait_window '^Vokra Notice Tool$' 20); then
     exit 1
 fi
 sleep 0.5
-import -window "$window" screenshot.png
-echo "Screenshot of the window: $PWD/screenshot.png"
+# Type a sample notice and send it to the demo listener.
+press_in_window "$window" H e l l o space f r o m space t h e space d e m o exclam
+sleep 0.3
+press_in_window "$window" alt+s
+if box=$(wait_window '^(Info|Error)$' 15); then
+    sleep 0.5
+    # Both windows sit in the middle of the screen.
+    import -window root png:- | convert - -gravity center -crop 640x400+0+0 +repage screenshot.png
+    echo "Screenshot of the window and the result box: $PWD/screenshot.png"
+    press_in_window "$box" Return
+else
+    import -window "$window" screenshot.png
+    echo "No result box appeared. Screenshot of the window: $PWD/screenshot.png"
+fi
+sleep 0.5
+echo "The demo listener received:"
+tail -n +2 listener.log | sed 's/^/    /'
 
 press_in_window "$window" alt+F4
 wait_exit "$tool" 10

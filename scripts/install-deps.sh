@@ -7,7 +7,7 @@ packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils imagemagick python3
     "$@"
 )
 

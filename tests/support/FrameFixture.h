@@ -21,6 +21,13 @@ protected:
         if (!cwd)
             cwd = std::make_unique<WorkingDirectory>(dir.path);
         frame = new VokraNoticeFrame(nullptr, wxID_ANY);
+        if (!frame->HasWindow())
+        {
+            ADD_FAILURE() << "settings did not load:\n" << ini;
+            delete frame;
+            frame = nullptr;
+            return nullptr;
+        }
         frame->Show(true);
         RunPendingEvents();
         return frame;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real binary sending: a notice reaches the demo listener and the success
+# box is shown; a send stuck connecting ends at once, with status 0, when the
+# window is closed.
+set -uo pipefail
+binary=$(realpath "$1")
+listener=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xdo-helpers.sh"
+[ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
+start_tool() { # PORT
+    printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$1" > "$work/notice.ini"
+    (cd "$work" && exec "$binary") &
+    tool=$!
+    pids+=("$tool")
+    window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "no main window"; return 1; }
+}
+
+# 1. A notice arrives.
+"$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+if start_tool "$(cat "$work/port")"; then
+    press_in_window "$window" H e l l o alt+s
+    if box=$(wait_window '^Info$' 15); then
+        press_in_window "$box" Return
+    else
+        fail "no success box"
+    fi
+    for _ in $(seq 1 50); do grep -q '^#1 ' "$work/listener.log" && break; sleep 0.1; done
+    grep -q '^#1 from 127.0.0.1:[0-9]*: notice (10 bytes, code 11): "Hello"$' "$work/listener.log" \
+        || fail "listener saw: $(cat "$work/listener.log")"
+    press_in_window "$window" alt+F4
+    wait_exit "$tool" 10; status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status after a send"
+fi
+
+# 2. Closing while the connection hangs: a second press does nothing, and the
+#    program ends at once (the connection alone would wait 600 seconds).
+python3 "$here/full_queue_peer.py" 60 > "$work/peer.port" &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$work/peer.port" ] && break; sleep 0.1; done
+if start_tool "$(cat "$work/peer.port")"; then
+    press_in_window "$window" alt+s
+    sleep 1
+    press_in_window "$window" alt+s
+    sleep 0.5
+    press_in_window "$window" alt+F4
+    wait_exit "$tool" 3; status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status when closed during a hanging send"
+    if xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1; then
+        fail "a result box appeared after the close"
+    fi
+fi
+
+[ "$failures" -eq 0 ] && echo "send: all cases passed" && exit 0
+exit 1

@@ -1,0 +1,160 @@
+#include "../support/FrameFixture.h"
+#include "../support/LoopbackListener.h"
+
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+namespace
+{
+const std::string helloPacket("\x0A\0\x0B\0Hello\0", 10);
+
+class SendCommandTest : public FrameFixture
+{
+protected:
+    VokraNoticeFrame* MakeFrameFor(const std::string& host, unsigned port)
+    {
+        // The host goes last: an empty value there reads as an empty host.
+        return MakeFrame("[Server]\nport=" + std::to_string(port) + "\nhost=" + host);
+    }
+
+    void Type(const wxString& text) { Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue(text); }
+
+    // Presses Send the way a click does; returns once the handler has.
+    void PressSend()
+    {
+        wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
+        click.SetEventObject(Control<wxButton>("ID_BTNSEND"));
+        Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
+    }
+
+    DialogRecorder dialogs;
+};
+
+TEST_F(SendCommandTest, HelloArrivesAsOnePacketAndTheStreamEndsAfterTheBox)
+{
+    LoopbackListener listener;
+    MakeFrameFor("127.0.0.1", listener.Port());
+    Type("Hello");
+
+    bool endedWhileBoxShown = true;
+    dialogs.whileShown = [&](const DialogRecorder::Box&) {
+        listener.WaitFor(1, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        endedWhileBoxShown = listener.Connections().at(0).ended;
+    };
+    PressSend();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].message, "Message successfully sent!");
+    EXPECT_EQ(dialogs.boxes[0].caption, "Info");
+    EXPECT_TRUE(dialogs.boxes[0].style & wxICON_INFORMATION);
+    EXPECT_FALSE(endedWhileBoxShown);
+
+    ASSERT_TRUE(listener.WaitFor(1, true));
+    EXPECT_EQ(listener.Connections()[0].bytes, helloPacket);
+    EXPECT_EQ(Control<wxTextCtrl>("ID_TXTMESSAGE")->GetValue(), "Hello");
+    EXPECT_TRUE(Control<wxButton>("ID_BTNSEND")->IsEnabled());
+}
+
+TEST_F(SendCommandTest, EachPressIsItsOwnConnection)
+{
+    LoopbackListener listener;
+    MakeFrameFor("127.0.0.1", listener.Port());
+    Type("a\nb");
+    PressSend();
+    Type("");
+    PressSend();
+
+    ASSERT_TRUE(listener.WaitFor(2, true));
+    const auto connections = listener.Connections();
+    EXPECT_EQ(connections[0].bytes, std::string("\x08\0\x0B\0" "a\nb\0", 8));
+    EXPECT_EQ(connections[1].bytes, std::string("\x05\0\x0B\0\0", 5));
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].message, "Message successfully sent!");
+}
+
+struct FailureCase
+{
+    const char* name;
+    std::string host; // "" is an empty host
+    std::vector<std::string> boxes;
+};
+
+TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
+{
+    // Listening on every address of this machine: a send that fell back to
+    // the any-address would land here.
+    LoopbackListener::Options options;
+    options.address = "0.0.0.0";
+    LoopbackListener anyAddress(options);
+
+    const FailureCase cases[] = {
+        {"unresolvable", "nonexistent.invalid", {"Failed to connect server."}},
+        {"empty_host", "", {"Trying to solve a NULL hostname: giving up", "Failed to connect server."}},
+    };
+    for (const FailureCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        MakeFrameFor(c.host, anyAddress.Port());
+        Type("Hello");
+        PressSend();
+
+        ASSERT_EQ(dialogs.boxes.size(), c.boxes.size());
+        for (std::size_t i = 0; i < c.boxes.size(); ++i)
+            EXPECT_EQ(dialogs.boxes[i].message, c.boxes[i]);
+        EXPECT_EQ(dialogs.boxes.back().caption, "Error");
+        EXPECT_TRUE(dialogs.boxes.back().style & wxICON_ERROR);
+        EXPECT_EQ(Control<wxTextCtrl>("ID_TXTMESSAGE")->GetValue(), "Hello");
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(anyAddress.Connections().empty());
+}
+
+TEST_F(SendCommandTest, NothingListeningShowsTheErrorBox)
+{
+    MakeFrameFor("127.0.0.1", UnusedLoopbackPort());
+    Type("Hello");
+    PressSend();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].message, "Failed to connect server.");
+    EXPECT_EQ(dialogs.boxes[0].caption, "Error");
+}
+
+TEST_F(SendCommandTest, WhileAConnectionHangsASecondPressDoesNothingAndCloseEndsAtOnce)
+{
+    LoopbackListener::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    LoopbackListener full(options);
+    ASSERT_TRUE(full.FillAcceptQueue());
+
+    MakeFrameFor("127.0.0.1", full.Port()); // the product's own wait: 600 seconds
+    Type("Hello");
+    wxWeakRef<VokraNoticeFrame> watched(frame);
+
+    bool buttonDisabled = false;
+    bool secondPressReturned = false;
+    // Runs inside the first send's connection wait.
+    wxTheApp->CallAfter([&] {
+        buttonDisabled = !Control<wxButton>("ID_BTNSEND")->IsEnabled();
+        PressSend(); // would block for the whole wait if it started a send
+        secondPressReturned = true;
+        frame->Close(false);
+    });
+    PressSend();
+
+    EXPECT_TRUE(buttonDisabled);
+    EXPECT_TRUE(secondPressReturned);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].message;
+    ASSERT_TRUE(watched) << "the window must outlive the handler that was using it";
+    EXPECT_FALSE(watched->IsShown());
+    RunPendingEvents();
+    EXPECT_FALSE(watched) << "the window is gone once the send has given up";
+    frame = nullptr;
+}
+} // namespace

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A real TCP peer on this machine that records what each connection sends.
+// Connections are taken one at a time and read to the end of the stream.
+// Everything it does is bounded: it stops by itself after `lifetime`.
+class LoopbackListener
+{
+public:
+    struct Options
+    {
+        const char* address = "127.0.0.1";
+        std::uint16_t port = 0; // 0: the system picks one
+        bool accept = true;     // false: leave connections in the accept queue
+        bool read = true;       // false: accept, then never read
+        int backlog = 8;
+        // How long to wait before each read; a peer that is slow to read.
+        std::chrono::milliseconds readDelay{0};
+        std::chrono::seconds lifetime{60};
+    };
+
+    struct Connection
+    {
+        std::string bytes;
+        bool ended = false; // the peer shut down its sending side
+    };
+
+    LoopbackListener() : LoopbackListener(Options{}) {}
+
+    explicit LoopbackListener(Options options) : options(options)
+    {
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        const int yes = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(options.port);
+        inet_pton(AF_INET, options.address, &addr.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+            || listen(fd, options.backlog) != 0)
+        {
+            close(fd);
+            throw std::runtime_error("cannot listen on loopback");
+        }
+        socklen_t length = sizeof addr;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+        port = ntohs(addr.sin_port);
+        if (options.accept)
+            worker = std::thread([this] { Serve(); });
+    }
+
+    ~LoopbackListener()
+    {
+        stopping = true;
+        if (worker.joinable())
+            worker.join();
+        for (int client : fillers)
+            close(client);
+        close(fd);
+    }
+
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    std::uint16_t Port() const { return port; }
+
+    std::vector<Connection> Connections() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return connections;
+    }
+
+    bool WaitFor(std::size_t count, bool ended,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (connections.size() >= count && (!ended || connections[count - 1].ended))
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // For a listener that does not accept: connects clients until one can no
+    // longer get through, so the next connection attempt waits.
+    bool FillAcceptQueue()
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            const int client = socket(AF_INET, SOCK_STREAM, 0);
+            fcntl(client, F_SETFL, O_NONBLOCK);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(port);
+            inet_pton(AF_INET, options.address, &addr.sin_addr);
+            connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            fillers.push_back(client);
+            pollfd p{client, POLLOUT, 0};
+            if (poll(&p, 1, 300) == 0)
+                return true; // this one is stuck: the queue is full
+        }
+        return false;
+    }
+
+private:
+    void Serve()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + options.lifetime;
+        while (!stopping && std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = accept(fd, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                connections.emplace_back();
+            }
+            ReadToEnd(client, deadline);
+            close(client);
+        }
+    }
+
+    void ReadToEnd(int client, std::chrono::steady_clock::time_point deadline)
+    {
+        char buffer[65536];
+        while (!stopping && std::chrono::steady_clock::now() < deadline)
+        {
+            pollfd p{client, POLLIN, 0};
+            if (!options.read || poll(&p, 1, 50) <= 0)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(options.read ? 0 : 50));
+                continue;
+            }
+            if (options.readDelay.count() > 0)
+                std::this_thread::sleep_for(options.readDelay);
+            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (got <= 0)
+            {
+                connections.back().ended = got == 0;
+                return;
+            }
+            connections.back().bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    Options options;
+    int fd = -1;
+    std::uint16_t port = 0;
+    std::vector<int> fillers;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    std::vector<Connection> connections;
+    std::thread worker;
+};
+
+// A loopback port with nothing listening on it.
+inline std::uint16_t UnusedLoopbackPort()
+{
+    LoopbackListener::Options options;
+    options.accept = false;
+    LoopbackListener probe(options);
+    return probe.Port(); // closed again when `probe` goes
+}
