@@ -34,12 +34,14 @@ private:
     void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);
 
     void OnMessageTextChanged(wxCommandEvent& event);
+    void CutMessageToLimit();
     void OnSendClicked(wxCommandEvent& event);
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
 
     wxTextCtrl* messageText = nullptr;
     wxButton* sendButton = nullptr;
+    bool messageCutPending = false;
     ServerSettings settings;
 
     wxDECLARE_EVENT_TABLE();
