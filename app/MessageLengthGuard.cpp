@@ -1,5 +1,59 @@
 #include "VokraNoticeFrame.h"
 
+#include "LocalText.h"
+#include "NoticePacket.h"
+#include "PlatformBell.h"
+
+#include <wx/textctrl.h>
+
+namespace
+{
+// True when `text` takes more bytes of the local encoding than a notice carries.
+bool IsTooLong(const wxString& text)
+{
+    // Whatever fits is encoded; one character left over means too long.
+    return ToLocalBytes(text, MaxNoticeLength).charactersUsed < text.length();
+}
+} // namespace
+
 void VokraNoticeFrame::OnMessageTextChanged(wxCommandEvent& /*event*/)
 {
+    if (!IsTooLong(messageText->GetValue()))
+        return;
+
+    // One ring for every edit that went too far, even when several arrive
+    // before the text is cut.
+    RingBell();
+
+    // On GTK this event arrives while the text buffer is still inside its
+    // insertion (a paste with the middle button or the context menu, text
+    // written by the program), and once we return the toolkit goes on with a
+    // position into the old text: changing the text here crashes it. So the
+    // cut waits for the next turn of the event loop. It is queued on this
+    // frame, so it is dropped if the frame goes first.
+    if (!messageCutPending)
+    {
+        messageCutPending = true;
+        CallAfter(&VokraNoticeFrame::CutMessageToLimit);
+    }
+}
+
+void VokraNoticeFrame::CutMessageToLimit()
+{
+    messageCutPending = false;
+    if (IsBeingDeleted())
+        return;
+
+    // Measured again: edits may have come in since the cut was asked for.
+    const wxString text = messageText->GetValue();
+    const std::size_t kept = ToLocalBytes(text, MaxNoticeLength).charactersUsed;
+    if (kept >= text.length())
+        return;
+
+    // The beginning stays, whatever was typed where; a character or a line
+    // break that does not fit whole goes whole. ChangeValue sends no event,
+    // so the cut is not taken for another edit.
+    messageText->ChangeValue(text.Left(kept));
+    if (messageText->GetInsertionPoint() != messageText->GetLastPosition())
+        messageText->SetInsertionPointEnd();
 }

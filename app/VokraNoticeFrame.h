@@ -38,6 +38,7 @@ private:
     void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);
 
     void OnMessageTextChanged(wxCommandEvent& event);
+    void CutMessageToLimit();
     void OnSendClicked(wxCommandEvent& event);
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
@@ -45,6 +46,7 @@ private:
 
     wxTextCtrl* messageText = nullptr;
     wxButton* sendButton = nullptr;
+    bool messageCutPending = false;
     ServerSettings settings;
 
     // A send keeps the event loop turning while it waits, so the window must
