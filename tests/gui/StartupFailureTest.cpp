@@ -18,6 +18,7 @@ struct FailureCase
     const char* name;
     std::optional<std::string> ini; // nullopt: no file at all
     std::vector<std::string> boxesStartingWith;
+    bool directory = false; // a directory stands where the file should
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -32,6 +33,8 @@ TEST_P(StartupFailureTest, ReportsThenGoesAwayWithoutEverShowingTheWindow)
     TempDir dir;
     if (c.ini)
         dir.Write("notice.ini", *c.ini);
+    if (c.directory)
+        std::filesystem::create_directory(dir.path / "notice.ini");
     WorkingDirectory cwd(dir.path);
     DialogRecorder dialogs;
     const std::size_t windowsBefore = wxTopLevelWindows.size();
@@ -61,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"missing_file", std::nullopt,
                     {"Error when loading", "can't open file 'notice.ini' (error 2: No such file or directory)"}},
         FailureCase{"malformed_file", std::string("[Server]\nname=x\n"), {"Error when loading"}},
-        FailureCase{"empty_file", std::string(), {"Error when loading"}}),
+        FailureCase{"empty_file", std::string(), {"Error when loading"}},
+        FailureCase{"directory", std::nullopt, {"Error when loading", "can't read from file descriptor"}, true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 } // namespace

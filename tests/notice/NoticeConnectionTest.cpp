@@ -93,6 +93,35 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
     EXPECT_EQ(slowReader.Connections()[0].bytes.size(), big.size());
 }
 
+TEST(NoticeConnection, PeerThatHangsUpBeforeTheWriteIsAFailureAndNoSignal)
+{
+    // Writing to a connection the peer has reset raises SIGPIPE unless the
+    // socket layer suppresses it; the process must live and report failure.
+    for (auto hangup : {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
+    {
+        LoopbackListener::Options options;
+        options.hangup = hangup;
+        LoopbackListener peer(options);
+
+        NoticeConnection connection(5);
+        ASSERT_TRUE(connection.Connect("127.0.0.1", peer.Port()));
+        ASSERT_TRUE(peer.WaitFor(1, false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the hang-up arrives
+
+        // After an orderly close the first write may still be taken by the
+        // system; a second one meets the reset it caused.
+        const std::string packet = BuildNoticePacket("Hello");
+        const bool first = connection.WriteAll(packet);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const bool second = connection.WriteAll(packet);
+        if (hangup == LoopbackListener::Options::Hangup::Reset)
+        {
+            EXPECT_FALSE(first);
+        }
+        EXPECT_FALSE(second);
+    }
+}
+
 TEST(NoticeConnection, PeerThatNeverReadsIsAFailureNotASuccess)
 {
     LoopbackListener::Options options;

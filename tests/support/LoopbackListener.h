@@ -28,6 +28,8 @@ public:
         std::uint16_t port = 0; // 0: the system picks one
         bool accept = true;     // false: leave connections in the accept queue
         bool read = true;       // false: accept, then never read
+        enum class Hangup { None, Close, Reset };
+        Hangup hangup = Hangup::None; // what to do at once after accepting
         int backlog = 8;
         // How long to wait before each read; a peer that is slow to read.
         std::chrono::milliseconds readDelay{0};
@@ -138,7 +140,13 @@ private:
                 std::lock_guard<std::mutex> lock(mutex);
                 connections.emplace_back();
             }
-            ReadToEnd(client, deadline);
+            if (options.hangup == Options::Hangup::Reset)
+            {
+                const linger abort{1, 0}; // close with a reset, not an orderly end
+                setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            }
+            if (options.hangup == Options::Hangup::None)
+                ReadToEnd(client, deadline);
             close(client);
         }
     }
