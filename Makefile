@@ -3,7 +3,12 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+ASAN_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_CXX ?= clang++-14
+FUZZ_SECONDS ?= 120
+
+.PHONY: all deps build build-asan run test fuzz valgrind clean
 
 all: build
 
@@ -17,8 +22,28 @@ build: deps
 run: build
 	@scripts/run-demo.sh $(BUILD_DIR)
 
+# The whole suite twice: the normal build, then one built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (tests/sanitizer/ holds its settings).
 test: build
 	@scripts/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@$(MAKE) --no-print-directory build-asan
+	@scripts/with-xvfb.sh ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVOKRA_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) -- --no-print-directory
+
+# memcheck over the test programs that need no display.
+valgrind: build
+	@scripts/install-deps.sh valgrind
+	@scripts/run-valgrind.sh $(BUILD_DIR)
+
+# libFuzzer targets (clang, own build dir), each run for FUZZ_SECONDS; any finding fails.
+fuzz:
+	@scripts/install-deps.sh fuzz
+	@cmake -S fuzz -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) -- --no-print-directory
+	@scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -28,7 +28,10 @@ LocalBytes ToLocalBytes(const wxString& text, std::size_t maxBytes)
         else
         {
             length = std::wcrtomb(encoded, c, &state);
-            if (length == static_cast<std::size_t>(-1))
+            // A length of 0 is no success: glibc's ASCII conversion writes
+            // nothing for the tag characters U+E0000..U+E007F (flag emoji use
+            // them), which would drop them without a trace.
+            if (length == static_cast<std::size_t>(-1) || length == 0)
             {
                 state = std::mbstate_t{};
                 encoded[0] = '?';

@@ -3,13 +3,24 @@
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
+# Usage: install-deps.sh [GROUP|PACKAGE]...
+# Groups add what one of the extra make targets needs on top of the base list.
+fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)   # make fuzz: libFuzzer, its sanitizers, symbolizer
+valgrind_packages=(valgrind)                          # make valgrind
+
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest
     xvfb xdotool x11-utils imagemagick python3
-    "$@"
 )
+for arg in "$@"; do
+    case "$arg" in
+        fuzz) packages+=("${fuzz_packages[@]}") ;;
+        valgrind) packages+=("${valgrind_packages[@]}") ;;
+        *) packages+=("$arg") ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

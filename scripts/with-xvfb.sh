@@ -4,7 +4,10 @@
 set -uo pipefail
 
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+# -noreset: by default the server resets whenever its last client leaves, and
+# a program that connects during that reset fails with "Unable to initialize
+# GTK+" (seen between two real-binary runs of one test).
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
 xvfb_pid=$!
 trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -f "$fdfile"' EXIT
 

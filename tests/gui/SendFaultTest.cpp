@@ -50,7 +50,9 @@ TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
         SCOPED_TRACE(fault.name);
         LoopbackListener peer(fault.peer);
         if (fault.fillQueue)
+        {
             ASSERT_TRUE(peer.FillAcceptQueue());
+        }
 
         MakeFrame("[Server]\nhost=127.0.0.1\nport=" + std::to_string(peer.Port()));
         frame->SetSendWaitSeconds(2);

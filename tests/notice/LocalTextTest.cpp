@@ -62,6 +62,12 @@ TEST(LocalText, UnrepresentableCharactersBecomeQuestionMarksNotNothing)
     const LocalBytes result = ToLocalBytes(wxString::FromUTF8("na\xC3\xAFve \xE2\x82\xAC" "5"));
     EXPECT_EQ(result.bytes, "na?ve ?5");
     EXPECT_EQ(result.charactersUsed, 8u);
+
+    // The C library writes zero bytes for a tag character here (found by the
+    // notice text fuzzer): it must still show up as one '?'.
+    const wxString tagged = wxString("a") + wxUniChar(0xE0041) + "b";
+    EXPECT_EQ(ToLocalBytes(tagged).bytes, "a?b");
+    EXPECT_EQ(ToLocalBytes(tagged, 1).charactersUsed, 1u);
 }
 
 TEST(LocalText, LatinOneLocaleGivesOneBytePerLetter)

@@ -86,6 +86,10 @@ struct PortCase
     std::uint32_t port;
 };
 
+// Without it GoogleTest prints the raw bytes of each case, padding included,
+// which valgrind rightly reports as reads of uninitialised memory.
+void PrintTo(const PortCase& c, std::ostream* os) { *os << testing::PrintToString(c.word); }
+
 class PortWordTest : public testing::TestWithParam<PortCase>
 {
 };

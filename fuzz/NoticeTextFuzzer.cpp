@@ -1,0 +1,186 @@
+// Turns arbitrary bytes into window text, converts it to local bytes whole and
+// cut to a byte limit, in the C and the C.UTF-8 locales, builds the packet,
+// and checks what the sender relies on.
+
+#include "LocalText.h"
+#include "NoticePacket.h"
+
+#include <wx/strconv.h>
+#include <wx/string.h>
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace
+{
+// Names the broken invariant before the crash that libFuzzer reports.
+#define Require(condition)                                                            \
+    do                                                                                \
+    {                                                                                 \
+        if (!(condition))                                                             \
+        {                                                                             \
+            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, \
+                         #condition);                                                 \
+            std::abort();                                                             \
+        }                                                                             \
+    } while (false)
+
+// What a text control can hold: Unicode code points, surrogates included
+// (the conversion must turn those into '?', not into bytes).
+wxString CodePointsFrom(const std::uint8_t* data, std::size_t size)
+{
+    std::wstring text;
+    for (std::size_t i = 0; i + 3 <= size; i += 3)
+    {
+        const std::uint32_t raw = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16);
+        text.push_back(static_cast<wchar_t>(raw % 0x110000));
+    }
+    return wxString(text);
+}
+
+// Any bytes as UTF-8; bytes that do not decode become private-use characters,
+// which no 8-bit locale can represent. The toolkit's decoder also takes the
+// old 5- and 6-byte forms, beyond Unicode: no text control can hold those, so
+// they are replaced here rather than handed to the conversion.
+wxString Utf8From(const std::uint8_t* data, std::size_t size)
+{
+    wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxString text(reinterpret_cast<const char*>(data), lenient, size);
+    for (auto it = text.begin(); it != text.end(); ++it)
+        if ((*it).GetValue() > 0x10FFFF)
+            *it = wxUniChar(0xFFFD);
+    return text;
+}
+
+bool IsValidUtf8(const std::string& bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size())
+    {
+        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        std::size_t extra = 0;
+        std::uint32_t value = 0;
+        if (lead < 0x80)
+            extra = 0, value = lead;
+        else if (lead >= 0xC2 && lead <= 0xDF)
+            extra = 1, value = lead & 0x1F;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            extra = 2, value = lead & 0x0F;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            extra = 3, value = lead & 0x07;
+        else
+            return false;
+        if (i + extra >= bytes.size())
+            return false;
+        for (std::size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (next & 0x3F);
+        }
+        if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000)
+            || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// Characters of `text` with CR LF counted once: the bytes a C locale must give.
+std::size_t LineBreakAwareLength(const wxString& text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.length(); ++i)
+    {
+        ++count;
+        if (text[i] == '\r' && i + 1 < text.length() && text[i + 1] == '\n')
+            ++i;
+    }
+    return count;
+}
+
+void CheckPacket(const std::string& message)
+{
+    const std::string packet = BuildNoticePacket(message);
+    Require(packet.size() == message.size() + 5);
+    Require(static_cast<unsigned char>(packet[0]) == ((message.size() + 5) & 0xFF));
+    Require(packet[1] == '\0');
+    Require(packet[2] == '\x0B');
+    Require(packet[3] == '\0');
+    Require(packet.compare(4, message.size(), message) == 0);
+    Require(packet.back() == '\0');
+}
+
+void CheckConversion(const wxString& text, std::size_t limit, bool utf8)
+{
+    const LocalBytes whole = ToLocalBytes(text);
+    Require(whole.charactersUsed == text.length());
+    Require(whole.bytes.find('\r') == std::string::npos);
+    if (utf8)
+        Require(IsValidUtf8(whole.bytes));
+    else
+    {
+        Require(whole.bytes.size() == LineBreakAwareLength(text));
+        for (const char byte : whole.bytes)
+            Require(static_cast<unsigned char>(byte) < 0x80);
+    }
+
+    const LocalBytes cut = ToLocalBytes(text, limit);
+    Require(cut.bytes.size() <= limit);
+    Require(cut.charactersUsed <= text.length());
+    Require(whole.bytes.compare(0, cut.bytes.size(), cut.bytes) == 0);
+    // Never between the CR and the LF of one line break.
+    const std::size_t used = cut.charactersUsed;
+    Require(!(used > 0 && used < text.length() && text[used - 1] == '\r' && text[used] == '\n'));
+    // The cut stands for exactly the characters it claims, and stops only
+    // because the next one would not fit.
+    Require(ToLocalBytes(text.Left(used)).bytes == cut.bytes);
+    if (used < text.length())
+        Require(ToLocalBytes(text.Left(used + 1)).bytes.size() > limit);
+
+    CheckPacket(whole.bytes);
+    CheckPacket(cut.bytes);
+}
+
+struct Locales
+{
+    locale_t c = newlocale(LC_CTYPE_MASK, "C", nullptr);
+    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const Locales locales;
+    if (locales.c == nullptr || locales.utf8 == nullptr)
+        std::abort(); // the C.UTF-8 locale is part of glibc; its absence is a broken set-up
+
+    if (size < 2)
+        return 0;
+    // First byte: how to read the rest; second: the byte limit of the cut,
+    // 255 standing for the notice limit so the real one is tried often.
+    const bool asCodePoints = (data[0] & 1) != 0;
+    const std::size_t limit = data[1] == 0xFF ? MaxNoticeLength : data[1];
+    const wxString text = asCodePoints ? CodePointsFrom(data + 2, size - 2) : Utf8From(data + 2, size - 2);
+
+    // The conversion follows the calling thread's locale.
+    const locale_t previous = uselocale(locales.c);
+    CheckConversion(text, limit, false);
+    uselocale(locales.utf8);
+    CheckConversion(text, limit, true);
+
+    // Decoding bytes for display never yields more characters than bytes.
+    const std::string raw(reinterpret_cast<const char*>(data), size);
+    Require(FromLocalBytes(raw).length() <= raw.size());
+    uselocale(locales.c);
+    Require(FromLocalBytes(raw).length() <= raw.size());
+
+    uselocale(previous);
+    return 0;
+}
