@@ -27,7 +27,8 @@ LocalBytes ToLocalBytes(const wxString& text, std::size_t maxBytes)
         }
         else
         {
-            length = std::wcrtomb(encoded, c, &state);
+            // A zero byte would end the notice early at the receiver.
+            length = c == 0 ? 0 : std::wcrtomb(encoded, c, &state);
             // A length of 0 is no success: glibc's ASCII conversion writes
             // nothing for the tag characters U+E0000..U+E007F (flag emoji use
             // them), which would drop them without a trace.

@@ -45,6 +45,7 @@ TEST(LocalText, Utf8LocaleEncodesLineBreaksAndCutsOnlyBetweenCharacters)
         {"cut_after_whole_letter", wxString::FromUTF8("ab\xC3\xA9z"), 4, "ab\xC3\xA9", 3},
         {"crlf_kept_whole", "ab\r\ncd", 3, "ab\n", 4},
         {"nothing_fits", "abc", 0, "", 0},
+        {"zero_character", wxString(L"a\0b", 3), npos, "a?b", 3},
         {"four_byte_char", wxString::FromUTF8("\xF0\x9F\x98\x80!"), npos, "\xF0\x9F\x98\x80!", 2},
     };
     for (const EncodeCase& c : cases)
