@@ -36,8 +36,12 @@ bool NoticeConnection::Connect(const std::string& host, std::uint32_t port)
     // through for up to the whole wait, so a close could not be heard.
     // Connect without waiting, then wait the toolkit's way, which keeps the
     // event loop turning and can be interrupted.
-    if (!socket.Connect(address, false) && !interrupted)
-        socket.Wait(waitSeconds, 0);
+    if (!socket.Connect(address, false))
+    {
+        if (socket.LastError() != wxSOCKET_WOULDBLOCK || interrupted)
+            return false; // refused at once: nothing is in progress
+        socket.WaitOnConnect(waitSeconds, 0);
+    }
     return socket.IsConnected() && !interrupted;
 }
 

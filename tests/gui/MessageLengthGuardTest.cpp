@@ -218,6 +218,21 @@ void PutOnClipboard(const wxString& data, bool primarySelection)
     wxTheClipboard->UsePrimarySelection(false);
 }
 
+// The clipboard owns what was put there until it is cleared.
+void ClearClipboards()
+{
+    for (bool primary : {true, false})
+    {
+        wxTheClipboard->UsePrimarySelection(primary);
+        if (wxTheClipboard->Open())
+        {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+    }
+    wxTheClipboard->UsePrimarySelection(false);
+}
+
 struct PasteCase
 {
     const char* name;
@@ -256,6 +271,7 @@ TEST_F(MessageLengthGuardTest, PastingThreeHundredBytesKeepsTheFirst125)
         EXPECT_EQ(bell.rings, 1);
         EXPECT_EQ(text->GetInsertionPoint(), 125);
     }
+    ClearClipboards();
 }
 
 // Edits that arrive before the cut has run: each one rings, the cut happens

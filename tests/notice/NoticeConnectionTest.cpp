@@ -101,12 +101,13 @@ TEST(NoticeConnection, PeerThatHangsUpBeforeTheWriteIsAFailureAndNoSignal)
     {
         LoopbackListener::Options options;
         options.hangup = hangup;
+        options.hangupDelay = std::chrono::milliseconds(300); // after the connect is seen through
         LoopbackListener peer(options);
 
         NoticeConnection connection(5);
         ASSERT_TRUE(connection.Connect("127.0.0.1", peer.Port()));
         ASSERT_TRUE(peer.WaitFor(1, false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the hang-up arrives
+        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the hang-up arrives
 
         // After an orderly close the first write may still be taken by the
         // system; a second one meets the reset it caused.

@@ -29,7 +29,8 @@ public:
         bool accept = true;     // false: leave connections in the accept queue
         bool read = true;       // false: accept, then never read
         enum class Hangup { None, Close, Reset };
-        Hangup hangup = Hangup::None; // what to do at once after accepting
+        Hangup hangup = Hangup::None; // what to do after accepting
+        std::chrono::milliseconds hangupDelay{0};
         int backlog = 8;
         // How long to wait before each read; a peer that is slow to read.
         std::chrono::milliseconds readDelay{0};
@@ -140,6 +141,8 @@ private:
                 std::lock_guard<std::mutex> lock(mutex);
                 connections.emplace_back();
             }
+            if (options.hangup != Options::Hangup::None)
+                std::this_thread::sleep_for(options.hangupDelay);
             if (options.hangup == Options::Hangup::Reset)
             {
                 const linger abort{1, 0}; // close with a reset, not an orderly end
