@@ -13,23 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "Require.h"
 #include <locale.h>
 #include <string>
 
 namespace
 {
-// Names the broken invariant before the crash that libFuzzer reports.
-#define Require(condition)                                                            \
-    do                                                                                \
-    {                                                                                 \
-        if (!(condition))                                                             \
-        {                                                                             \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, \
-                         #condition);                                                 \
-            std::abort();                                                             \
-        }                                                                             \
-    } while (false)
-
 // What a text control can hold: Unicode code points, surrogates included
 // (the conversion must turn those into '?', not into bytes).
 wxString CodePointsFrom(const std::uint8_t* data, std::size_t size)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+#include "Require.h"
 #include <cstring>
 #include <string_view>
 
@@ -54,17 +56,6 @@ bool StartsWithServerHeaderLine(std::string_view bytes)
     return bytes.size() == header.size() || bytes[8] == '\n' || bytes[8] == '\r';
 }
 
-// Names the broken invariant before the crash that libFuzzer reports.
-#define Require(condition)                                                            \
-    do                                                                                \
-    {                                                                                 \
-        if (!(condition))                                                             \
-        {                                                                             \
-            std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, \
-                         #condition);                                                 \
-            std::abort();                                                             \
-        }                                                                             \
-    } while (false)
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
