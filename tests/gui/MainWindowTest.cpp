@@ -30,8 +30,7 @@ TEST_F(MainWindowTest, FrameIsFixedSizeCentredAndTitled)
     const wxRect work = wxDisplay(frame).GetClientArea();
     const wxRect rect = frame->GetRect();
     EXPECT_NEAR(rect.x + rect.width / 2, work.x + work.width / 2, 2);
-    EXPECT_NEAR(rect.y + rect.height / 2, work.y + work.height / 2, 2)
-        << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height << " client " << frame->GetClientSize().y << " menubar " << frame->GetMenuBar()->GetSize().y;
+    EXPECT_NEAR(rect.y + rect.height / 2, work.y + work.height / 2, 2) << "menu bar included";
 }
 
 struct ControlCase
