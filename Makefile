@@ -3,7 +3,10 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test clean
+# Benchmarks and the package come from an optimised build of their own.
+RELEASE_DIR ?= build-release
+
+.PHONY: all deps build run test release bench clean
 
 all: build
 
@@ -20,5 +23,12 @@ run: build
 test: build
 	@scripts/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure
 
+release: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) -- --no-print-directory
+
+bench: release
+	@$(RELEASE_DIR)/bench/vokra_bench $(BENCH_ARGS)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(RELEASE_DIR)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
-    libgtest-dev googletest
+    libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick
     "$@"
 )
