@@ -2,7 +2,6 @@
 
 #include "VokraNoticeFrame.h"
 
-#include <wx/image.h>
 #include <wx/log.h>
 
 #include <cstdlib>
@@ -21,8 +20,8 @@ VokraNoticeApp::VokraNoticeApp()
 bool VokraNoticeApp::OnInit()
 {
     // The base class would parse the command line; arguments are ignored.
-    wxInitAllImageHandlers();
-
+    // No image handlers are registered: nothing is decoded (the icon is
+    // stored as raw pixels), and each handler costs start-up time.
     auto* frame = new VokraNoticeFrame(nullptr, wxID_ANY);
     if (!frame->HasWindow())
     {
