@@ -49,11 +49,10 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
-    SetClientSize(280, 195);
     CreateControls();
     CreateMenuBar();
-    // The menu bar takes its height from the client area on some platforms:
-    // ask again so the frame is centred at its final size.
+    // Sized once the menu bar is in, as it takes its height from the client
+    // area on some platforms, so the frame is centred at its final size.
     SetClientSize(280, 195);
     Centre(wxBOTH);
     BindHandlers();
