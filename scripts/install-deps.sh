@@ -8,6 +8,9 @@ packages=(
     libwxgtk3.2-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick
+    libx11-dev
+    desktop-file-utils groff-base
+    dpkg-dev file
     "$@"
 )
 
