@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 # Benchmarks and the package come from an optimised build of their own.
 RELEASE_DIR ?= build-release
 
-.PHONY: all deps build run test release bench clean
+.PHONY: all deps build run test release bench package package-check clean
 
 all: build
 
@@ -29,6 +29,13 @@ release: deps
 
 bench: release
 	@$(RELEASE_DIR)/bench/vokra_bench $(BENCH_ARGS)
+
+# A .deb in $(RELEASE_DIR); package-check installs it with apt, starts it, removes it.
+package: release
+	@cd $(RELEASE_DIR) && cpack -G DEB
+
+package-check: package
+	@scripts/check-package $(RELEASE_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(RELEASE_DIR)
