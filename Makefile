@@ -7,8 +7,10 @@ ASAN_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 120
+# Benchmarks and the package come from an optimised build of their own.
+RELEASE_DIR ?= build-release
 
-.PHONY: all deps build build-asan run test fuzz valgrind clean
+.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check clean
 
 all: build
 
@@ -45,5 +47,19 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) -- --no-print-directory
 	@scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
+release: deps
+	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) -- --no-print-directory
+
+bench: release
+	@$(RELEASE_DIR)/bench/vokra_bench $(BENCH_ARGS)
+
+# A .deb in $(RELEASE_DIR); package-check installs it with apt, starts it, removes it.
+package: release
+	@cd $(RELEASE_DIR) && cpack -G DEB
+
+package-check: package
+	@scripts/check-package $(RELEASE_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR)

@@ -6,6 +6,18 @@
 #include <wx/log.h>
 
 #include <clocale>
+#include <cstdlib>
+
+VokraNoticeApp::VokraNoticeApp()
+{
+#ifdef __WXGTK3__
+    // Runs before the toolkit opens the display. GTK would load the OpenGL
+    // driver there just to prefer GL-capable visuals, which roughly doubles
+    // the start-up time and adds some 50 MB of memory; nothing in this window
+    // draws with OpenGL and the visuals look the same. A value the user set wins.
+    setenv("GDK_GL", "disable", 0);
+#endif
+}
 
 bool VokraNoticeApp::OnInit()
 {

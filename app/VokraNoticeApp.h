@@ -5,6 +5,8 @@
 class VokraNoticeApp : public wxApp
 {
 public:
+    VokraNoticeApp();
+
     bool OnInit() override;
     int OnRun() override;
 

@@ -6,15 +6,33 @@
 #include <wx/icon.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 namespace {
 
-// wxInitAllImageHandlers() may not have run yet when the main window is built.
-void EnsurePngHandler()
+// Side length of a square image of `bytes` bytes of RGBA, or 0 if it is not one.
+int SquareRgbaSide(std::size_t bytes)
 {
-    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
-        wxImage::AddHandler(new wxPNGHandler);
+    int side = 0;
+    while (static_cast<std::size_t>(side + 1) * (side + 1) * 4 <= bytes)
+        ++side;
+    return static_cast<std::size_t>(side) * side * 4 == bytes ? side : 0;
+}
+
+// wxImage keeps colour and alpha apart.
+wxImage ImageFromRgba(const unsigned char* rgba, int side)
+{
+    wxImage image(side, side, false);
+    image.SetAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const std::size_t pixels = static_cast<std::size_t>(side) * side;
+    for (std::size_t p = 0; p < pixels; ++p) {
+        rgb[3 * p] = rgba[4 * p];
+        rgb[3 * p + 1] = rgba[4 * p + 1];
+        rgb[3 * p + 2] = rgba[4 * p + 2];
+        alpha[p] = rgba[4 * p + 3];
+    }
+    return image;
 }
 
 } // namespace
@@ -27,16 +45,14 @@ wxIconBundle LoadIconResource(const wxString& name)
         if (!name.IsSameAs(wxString::FromAscii(entry.name), false))
             continue;
 
-        EnsurePngHandler();
-        wxMemoryInputStream stream(entry.data, entry.size);
-        wxImage image;
-        if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG)) {
+        const int side = SquareRgbaSide(entry.size);
+        if (side == 0) {
             // Only a broken build gets here; a window without that one size still works.
-            wxLogDebug("Embedded image %zu of resource %s is not a readable PNG", i, name);
+            wxLogDebug("Embedded image %zu of resource %s is not square RGBA", i, name);
             continue;
         }
         wxIcon icon;
-        icon.CopyFromBitmap(wxBitmap(image));
+        icon.CopyFromBitmap(wxBitmap(ImageFromRgba(entry.data, side)));
         bundle.AddIcon(icon);
     }
     return bundle;

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Re-renders the application icon after an SVG changes:
-#   icons/appicon-{16,24,32,48,128}.png  (RGBA, embedded into the Linux build)
+#   icons/appicon-{16,24,32,48,128}.png  (RGBA, installed for the desktop)
+#   icons/appicon-{16,24,32,48,128}.rgba (the same pixels raw, embedded into the Linux build)
 #   appicon.ico                          (Windows, attached by vokra-notice.rc)
 # The outputs are kept in the repository so a normal build needs neither rsvg nor ImageMagick.
 # Needs: rsvg-convert (librsvg2-bin), convert (imagemagick), python3; icotool (icoutils) to check.
@@ -24,6 +25,8 @@ for size in 16 24 32 48 128; do
     # rsvg writes RGBA already; strip any text chunks so re-renders give identical bytes.
     convert "icons/appicon-$size.png" -strip -define png:color-type=6 -define png:bit-depth=8 \
         "PNG32:icons/appicon-$size.png"
+    # Row by row, 8 bits each of red, green, blue and (straight) alpha.
+    convert "icons/appicon-$size.png" -depth 8 "RGBA:icons/appicon-$size.rgba"
 done
 
 python3 make-ico.py appicon.ico \

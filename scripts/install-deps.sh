@@ -11,8 +11,11 @@ valgrind_packages=(valgrind)                          # make valgrind
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
-    libgtest-dev googletest
+    libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3
+    libx11-dev
+    desktop-file-utils groff-base
+    dpkg-dev file
 )
 for arg in "$@"; do
     case "$arg" in

@@ -1,4 +1,3 @@
-#include "EmbeddedResources.h"
 #include "IconResources.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +7,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <set>
 #include <string>
@@ -21,12 +17,6 @@
 namespace {
 
 const std::set<int> kAppIconSizes = {16, 24, 32, 48, 128};
-
-std::vector<unsigned char> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(AppIcon, HoldsOneSquareIconPerSize)
 {
@@ -58,25 +48,50 @@ TEST(AppIcon, KeepsTransparentCorners)
     }
 }
 
-// Catches a stale or garbled generated table: the program must carry exactly the PNGs
-// that are in the repository.
-TEST(AppIcon, EmbedsTheRepositoryPngsByteForByte)
+wxImage ReadRepositoryPng(int size)
 {
-    std::vector<std::vector<unsigned char>> embedded;
-    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        const EmbeddedResource& entry = kEmbeddedResources[i];
-        if (std::string(entry.name) == "APPICON")
-            embedded.emplace_back(entry.data, entry.data + entry.size);
-    }
-    ASSERT_EQ(embedded.size(), kAppIconSizes.size());
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    const std::string path =
+        std::string(VOKRA_ICON_DIR) + "/appicon-" + std::to_string(size) + ".png";
+    wxImage image;
+    image.LoadFile(path, wxBITMAP_TYPE_PNG);
+    return image;
+}
 
+// Pixels (and positions) where two images differ, as "x,y" for the message.
+std::vector<std::string> DifferingPixels(const wxImage& a, const wxImage& b)
+{
+    std::vector<std::string> differ;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetAlpha(x, y) != b.GetAlpha(x, y)
+                || (a.GetAlpha(x, y) != 0
+                    && (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y)
+                        || a.GetBlue(x, y) != b.GetBlue(x, y))))
+                differ.push_back(std::to_string(x) + "," + std::to_string(y));
+    return differ;
+}
+
+// The program carries the icon as raw pixels and the desktop gets the PNGs: both must
+// show the same picture. Catches raw data left stale after a re-render, and colour
+// channels or alpha mixed up on the way into the window.
+TEST(AppIcon, ShowsThePixelsOfTheRepositoryPngs)
+{
+    const wxIconBundle bundle = LoadIconResource("APPICON");
     for (int size : kAppIconSizes) {
-        const std::string path =
-            std::string(VOKRA_ICON_DIR) + "/appicon-" + std::to_string(size) + ".png";
-        const std::vector<unsigned char> onDisk = ReadFile(path);
-        ASSERT_FALSE(onDisk.empty()) << "cannot read " << path;
-        EXPECT_NE(std::find(embedded.begin(), embedded.end(), onDisk), embedded.end())
-            << path << " is not embedded as it is on disk";
+        SCOPED_TRACE(testing::Message() << size << " px");
+        const wxImage png = ReadRepositoryPng(size);
+        ASSERT_TRUE(png.IsOk());
+        ASSERT_TRUE(png.HasAlpha());
+        const wxIcon icon = bundle.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+        ASSERT_TRUE(icon.IsOk());
+        const wxImage shown = icon.ConvertToImage();
+        ASSERT_EQ(shown.GetSize(), png.GetSize());
+        ASSERT_TRUE(shown.HasAlpha());
+        const std::vector<std::string> differ = DifferingPixels(shown, png);
+        EXPECT_TRUE(differ.empty()) << differ.size() << " pixels differ, first at "
+                                    << (differ.empty() ? "" : differ.front());
     }
 }
 

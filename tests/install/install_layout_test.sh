@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix: exactly the files a desktop needs,
+# each where desktops, icon themes and man look for it, and each well-formed.
+#   install_layout_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$1
+source_dir=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+expected=(
+    bin/vokra-notice
+    bin/vokra-notice-listener
+    share/applications/vokra-notice.desktop
+    share/doc/vokra-notice/examples/notice.ini
+    share/icons/hicolor/128x128/apps/vokra-notice.png
+    share/icons/hicolor/16x16/apps/vokra-notice.png
+    share/icons/hicolor/24x24/apps/vokra-notice.png
+    share/icons/hicolor/32x32/apps/vokra-notice.png
+    share/icons/hicolor/48x48/apps/vokra-notice.png
+    share/icons/hicolor/scalable/apps/vokra-notice.svg
+    share/man/man1/vokra-notice.1
+)
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [ "$actual" != "$wanted" ]; then
+    fail "installed files differ from the expected list:"
+    diff <(echo "$wanted") <(echo "$actual") | sed -n 's/^[<>]/  &/p'
+fi
+
+for program in bin/vokra-notice bin/vokra-notice-listener; do
+    [ -x "$prefix/$program" ] || fail "$program is not executable"
+done
+
+# Each theme size must hold an image of that size, or the theme scales a wrong one.
+for dir in "$prefix"/share/icons/hicolor/*x*/apps; do
+    size=$(basename "$(dirname "$dir")")
+    got=$(identify -format '%wx%h' "$dir/vokra-notice.png" 2>/dev/null)
+    [ "$got" = "$size" ] || fail "icon in $size is ${got:-unreadable}"
+done
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/vokra-notice.svg" \
+    || fail "the scalable icon is not SVG"
+
+desktop=$prefix/share/applications/vokra-notice.desktop
+# (--no-hints: the two main categories asked for give a hint that it may be listed twice)
+if ! report=$(desktop-file-validate --no-hints "$desktop" 2>&1) || [ -n "$report" ]; then
+    fail "desktop entry: $report"
+fi
+for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;Utility;' 'Type=Application'; do
+    grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
+done
+
+# The manual renders without warnings and shows the example settings file.
+man_page=$prefix/share/man/man1/vokra-notice.1
+if ! rendered=$(groff -man -Tutf8 -ww "$man_page" 2>"$prefix/groff.err") || [ -s "$prefix/groff.err" ]; then
+    fail "man page: $(cat "$prefix/groff.err")"
+fi
+rendered=$(echo "$rendered" | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+while IFS= read -r line; do
+    grep -qF -- "$line" <<<"$rendered" || fail "man page lacks the example line '$line'"
+done <"$source_dir/examples/notice.ini"
+for phrase in 'NOTICE PACKET' 'EXIT STATUS' '0x0B 0x00'; do
+    grep -qF -- "$phrase" <<<"$rendered" || fail "man page lacks '$phrase'"
+done
+
+[ "$failures" -eq 0 ] && echo "install layout: all checks passed" && exit 0
+exit 1

@@ -1,0 +1,35 @@
+#include "LoadServerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string ReadWholeFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// examples/notice.ini is what the README shows, the manual prints and the
+// package installs: it must load, and say what the README says it does.
+TEST(ExampleNoticeIni, LoadsTheServerItNames)
+{
+    ServerSettings settings;
+    ASSERT_TRUE(LoadServerSettings(settings, VOKRA_EXAMPLE_NOTICE_INI));
+    EXPECT_EQ(settings.serverHost, "10.0.0.5");
+    EXPECT_EQ(settings.serverPort, 9000u);
+}
+
+TEST(ExampleNoticeIni, IsShownVerbatimInTheReadme)
+{
+    const std::string example = ReadWholeFile(VOKRA_EXAMPLE_NOTICE_INI);
+    ASSERT_FALSE(example.empty());
+    const std::string readme = ReadWholeFile(VOKRA_README);
+    EXPECT_NE(readme.find("```ini\n" + example + "```\n"), std::string::npos)
+        << "README.md should show examples/notice.ini in an ini code block:\n" << example;
+}
+} // namespace
