@@ -12,7 +12,7 @@ packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest libbenchmark-dev
-    xvfb xdotool x11-utils imagemagick python3
+    xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     libx11-dev
     desktop-file-utils groff-base
     dpkg-dev file
