@@ -1,5 +1,7 @@
 #include "ScratchFiles.h"
 
+#include "../tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -8,24 +10,10 @@
 
 namespace
 {
-class ScratchDir
+// Generated files live for the whole benchmark run, in one directory.
+struct ScratchDir
 {
-public:
-    ScratchDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vokra-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-
-    std::filesystem::path path;
+    TempDir dir;
     std::map<std::size_t, std::string> files;
 };
 
@@ -48,7 +36,7 @@ const std::string& RepeatedPairsFile(std::size_t bytes)
     while (chunk.size() + pair.size() <= 1 << 20)
         chunk += pair;
 
-    const std::string path = (dir.path / ("pairs-" + std::to_string(bytes) + ".ini")).string();
+    const std::string path = (dir.dir.path / ("pairs-" + std::to_string(bytes) + ".ini")).string();
     std::ofstream out(path, std::ios::binary);
     out << "[Server]\n";
     std::size_t written = 9;
