@@ -8,11 +8,16 @@
 
 namespace
 {
-// True when `text` takes more bytes of the local encoding than a notice carries.
+// How many leading characters of `text` fit in a notice, in bytes of the
+// local encoding; a character or line break that does not fit whole is out.
+std::size_t CharactersThatFit(const wxString& text)
+{
+    return ToLocalBytes(text, MaxNoticeLength).charactersUsed;
+}
+
 bool IsTooLong(const wxString& text)
 {
-    // Whatever fits is encoded; one character left over means too long.
-    return ToLocalBytes(text, MaxNoticeLength).charactersUsed < text.length();
+    return CharactersThatFit(text) < text.length();
 }
 } // namespace
 
@@ -46,14 +51,13 @@ void VokraNoticeFrame::CutMessageToLimit()
 
     // Measured again: edits may have come in since the cut was asked for.
     const wxString text = messageText->GetValue();
-    const std::size_t kept = ToLocalBytes(text, MaxNoticeLength).charactersUsed;
-    if (kept >= text.length())
+    if (!IsTooLong(text))
         return;
 
     // The beginning stays, whatever was typed where; a character or a line
     // break that does not fit whole goes whole. ChangeValue sends no event,
     // so the cut is not taken for another edit.
-    messageText->ChangeValue(text.Left(kept));
+    messageText->ChangeValue(text.Left(CharactersThatFit(text)));
     if (messageText->GetInsertionPoint() != messageText->GetLastPosition())
         messageText->SetInsertionPointEnd();
 }
