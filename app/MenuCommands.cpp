@@ -1,5 +1,7 @@
 #include "VokraNoticeFrame.h"
 
+#include "VokraVersion.h"
+
 #include <wx/msgdlg.h>
 
 void VokraNoticeFrame::OnQuitCommand(wxCommandEvent& /*event*/)
@@ -11,7 +13,7 @@ void VokraNoticeFrame::OnQuitCommand(wxCommandEvent& /*event*/)
 
 void VokraNoticeFrame::OnAboutCommand(wxCommandEvent& /*event*/)
 {
-    wxMessageBox("Vokra Notice Tool v1.0\n"
+    wxMessageBox("Vokra Notice Tool v" VOKRA_VERSION_STRING "\n"
                  "Written by the Vokra Notice Tool team\n"
                  "Contact: notice-tool@vokra.example\n"
                  "\n"

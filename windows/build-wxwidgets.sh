@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the static wxMSW toolkit with the MinGW-w64 cross compiler, once, into
+# a cache outside the checkout, and prints its prefix on standard output.
+# Later calls with the same toolkit version, compiler and options find the
+# finished build and return at once.
+#
+#   WX_ARCHIVE   the source archive (default: ../shared/third_party/wxWidgets-3.2.2.1.tar.xz
+#                beside the checkout; the official wxWidgets-3.2.2.1.tar.bz2 works too)
+#   VOKRA_CACHE  where finished builds live (default: ~/.cache/vokra-notice)
+#   JOBS         parallel compile jobs (default: all cores)
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+project=$(cd "$here/.." && pwd)
+wx_version=3.2.2.1
+host=x86_64-w64-mingw32
+cxx=$host-g++-posix
+cc=$host-gcc-posix
+
+default_archive="$project/../shared/third_party/wxWidgets-$wx_version.tar.xz"
+archive=${WX_ARCHIVE:-$default_archive}
+if [ ! -f "$archive" ]; then
+    for candidate in "$project/../shared/third_party/wxWidgets-$wx_version.tar.bz2" \
+                     "$HOME/Downloads/wxWidgets-$wx_version.tar.bz2"; do
+        [ -f "$candidate" ] && { archive=$candidate; break; }
+    done
+fi
+if [ ! -f "$archive" ]; then
+    cat >&2 <<MSG
+The wxWidgets $wx_version source archive was not found at:
+    $archive
+Fetch wxWidgets-$wx_version.tar.bz2 from the wxWidgets release page (GitHub:
+wxWidgets/wxWidgets, release v$wx_version), put it there or in
+$project/../shared/third_party/, or name it with WX_ARCHIVE=/path/to/archive.
+MSG
+    exit 1
+fi
+
+command -v "$cxx" >/dev/null || { echo "$cxx is missing (scripts/install-deps.sh windows installs it)" >&2; exit 1; }
+
+configure_options=(
+    --host=$host --with-msw --disable-shared --enable-unicode --enable-optimise
+    --with-zlib=sys --with-regex=builtin
+    --without-libpng --without-libjpeg --without-libtiff --without-expat
+    --without-nanosvg --disable-svg --without-liblzma --without-libmspack --without-opengl
+    --disable-xrc --disable-html --disable-htmlhelp --disable-aui --disable-propgrid
+    --disable-ribbon --disable-richtext --disable-stc --disable-webview --disable-mediactrl
+    --disable-debugreport --disable-tests
+)
+
+# The key names everything that changes the result.
+compiler_id=$("$cxx" --version | head -n 1)
+key=$(printf '%s\n' "$wx_version" "$compiler_id" "${configure_options[@]}" | sha256sum | cut -c1-12)
+cache=${VOKRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vokra-notice}
+prefix="$cache/wxmsw-$wx_version-$key"
+
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+echo "Building wxMSW $wx_version into $prefix (once; about 20 minutes on 2 cores)" >&2
+work=$(mktemp -d "${TMPDIR:-/tmp}/wxmsw-build.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+tar -xf "$archive" -C "$work"
+src="$work/wxWidgets-$wx_version"
+mkdir -p "$work/build"
+rm -rf "$prefix.partial"
+(
+    cd "$work/build"
+    "$src/configure" --prefix="$prefix.partial" CC="$cc" CXX="$cxx" "${configure_options[@]}" >"$work/configure.log" 2>&1 \
+        || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+    make -j "${JOBS:-$(nproc)}" >"$work/make.log" 2>&1 || { tail -n 40 "$work/make.log" >&2; exit 1; }
+    make install >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
+)
+# The toolkit's own translations (the OK of every box), compiled from its .po files.
+if command -v msgfmt >/dev/null; then
+    for po in "$src"/locale/*.po; do
+        lang=$(basename "$po" .po)
+        mkdir -p "$prefix.partial/share/locale/$lang/LC_MESSAGES"
+        msgfmt -o "$prefix.partial/share/locale/$lang/LC_MESSAGES/wxstd-3.2.mo" "$po" 2>/dev/null || true
+    done
+fi
+# wx-config records the prefix it was configured with.
+sed -i "s|$prefix.partial|$prefix|g" "$prefix.partial/bin/wx-config" "$prefix.partial"/lib/wx/config/* 2>/dev/null || true
+rm -rf "$prefix"
+mv "$prefix.partial" "$prefix"
+touch "$prefix/.complete"
+echo "$prefix"
