@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace
 {
@@ -39,6 +40,9 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
     if (sending)
         return;
 
+    // Disabling Send takes the focus off it; it comes back after the box, as
+    // it would after any other box, so Return can send again.
+    const wxWeakRef<wxWindow> focusBeforeSend = wxWindow::FindFocus();
     bool sent = false;
     bool connected = false;
     NoticeConnection connection(sendWaitSeconds);
@@ -73,6 +77,8 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
     // The connection stays open while the box is up.
     if (connected)
         connection.Close();
+    if (focusBeforeSend && focusBeforeSend->IsEnabled())
+        focusBeforeSend->SetFocus();
 }
 
 void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)

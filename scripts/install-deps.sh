@@ -10,9 +10,10 @@ valgrind_packages=(valgrind)                          # make valgrind
 
 packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev
+    libwxgtk3.2-dev libgtk-3-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
+    at-spi2-core python3-pyatspi dbus-x11
     libx11-dev
     desktop-file-utils groff-base
     dpkg-dev file
