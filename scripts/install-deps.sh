@@ -13,6 +13,7 @@ packages=(
     libwxgtk3.2-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
+    iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base
     dpkg-dev file
