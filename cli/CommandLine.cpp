@@ -36,6 +36,27 @@ std::optional<double> ParseSeconds(const std::string& text)
     return value;
 }
 
+// The user's own text inside a one-line message: control bytes (a line
+// break in an argument) are shown as \xHH so the message stays one line.
+std::string Quoted(const std::string& text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (const char c : text)
+    {
+        const unsigned byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+        {
+            quoted += "\\x";
+            quoted += digits[byte >> 4];
+            quoted += digits[byte & 0x0F];
+        }
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
 ParsedCommandLine UsageError(std::string what)
 {
     ParsedCommandLine parsed;
@@ -112,7 +133,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return parsed;
             options.port = ParsePortArgument(*text);
             if (!options.port)
-                return UsageError("--port must be a whole number from 0 to 65535, not '" + *text + "'");
+                return UsageError("--port must be a whole number from 0 to 65535, not " + Quoted(*text));
         }
         else if (argument == "-t" || argument == "--timeout")
         {
@@ -121,7 +142,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return parsed;
             const auto seconds = ParseSeconds(*text);
             if (!seconds)
-                return UsageError("--timeout must be a number of seconds above 0 (at most 86400), not '" + *text + "'");
+                return UsageError("--timeout must be a number of seconds above 0 (at most 86400), not " + Quoted(*text));
             options.timeoutSeconds = *seconds;
         }
         else if (argument == "--truncate")
@@ -150,7 +171,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 parsed.action = ParsedCommandLine::Action::Version;
         }
         else
-            return UsageError("unknown option '" + argument + "'");
+            return UsageError("unknown option " + Quoted(argument));
     }
     return parsed;
 }

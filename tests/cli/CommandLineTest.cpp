@@ -70,6 +70,9 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
         {{"--host"}, "--host needs a value"},
         {{"--dry-run=yes"}, "--dry-run takes no value"},
         {{"-x"}, "unknown option '-x'"},
+        // Found by the command-line fuzzer: the message must stay one line.
+        {{"--a\nb"}, "unknown option '--a\\x0Ab'"},
+        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\x0D'"},
     };
     for (const auto& [arguments, error] : cases)
     {
@@ -77,6 +80,7 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
         const ParsedCommandLine parsed = ParseCommandLine(arguments);
         EXPECT_EQ(parsed.action, Action::UsageError);
         EXPECT_EQ(parsed.error.rfind(error, 0), 0u) << parsed.error;
+        EXPECT_EQ(parsed.error.find_first_of("\r\n"), std::string::npos);
     }
     EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
     EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::Version);
