@@ -209,7 +209,8 @@ int Run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
-    // The message is in the user's encoding, as the window's text is.
-    std::setlocale(LC_ALL, "");
+    // The message is in the user's encoding, as the window's text is. Only
+    // the character set: the rest of the locale is not used, and not loaded.
+    std::setlocale(LC_CTYPE, "");
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }
