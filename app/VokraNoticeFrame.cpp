@@ -137,8 +137,9 @@ void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portL
 
 void VokraNoticeFrame::EndQuietly(bool boxWasOpen)
 {
-    // During a send the close handler cuts the send short and the send's
-    // handler destroys the window as it returns, without a box.
+    // During a send (its result box included) the close handler cancels the
+    // send and the send's handler destroys the window as it returns, with no
+    // further box.
     if (sending || !boxWasOpen)
     {
         Close(false);
