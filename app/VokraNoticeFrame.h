@@ -45,6 +45,7 @@ private:
     void OnMessageTextChanged(wxCommandEvent& event);
     void CutMessageToLimit();
     void OnSendClicked(wxCommandEvent& event);
+    void OnSendButtonKeyDown(wxKeyEvent& event);
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);

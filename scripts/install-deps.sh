@@ -7,7 +7,7 @@ set -euo pipefail
 # Groups add what one of the extra make targets needs on top of the base list.
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)   # make fuzz: libFuzzer, its sanitizers, symbolizer
 valgrind_packages=(valgrind)                          # make valgrind
-measure_packages=(netcat-openbsd socat xxd bc)        # scripts/measure-send: the yardsticks
+measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
 
 packages=(
     build-essential cmake pkg-config
