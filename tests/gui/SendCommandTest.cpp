@@ -119,21 +119,36 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
 
 TEST_F(SendCommandTest, AnAboutBoxOpenedDuringTheSendDoesNotHoldTheWrite)
 {
-    LoopbackListener listener;
+    // The connection waits in a full accept queue until the About box is up.
+    LoopbackListener::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    LoopbackListener listener(options);
+    ASSERT_TRUE(listener.FillAcceptQueue());
     MakeFrameFor("127.0.0.1", listener.Port());
     Type("Hello");
 
-    // F1 while the send is under way: its box is modal and stays up until the
-    // packet has arrived (or 5 seconds pass).
+    // F1 while the send waits. Its box is modal; while it is up the server
+    // starts accepting, and the packet must arrive without the box going.
+    const auto helloArrived = [&] {
+        for (const auto& connection : listener.Connections())
+            if (connection.bytes == helloPacket)
+                return true;
+        return false;
+    };
     bool arrivedWhileAboutShown = false;
     wxTheApp->CallAfter([&] {
         wxCommandEvent about(wxEVT_MENU, VokraNoticeFrame::ID_MNUABOUT);
         frame->GetEventHandler()->ProcessEvent(about);
     });
     dialogs.whileShown = [&](const DialogRecorder::Box& box) {
-        if (box.caption == "About")
-            arrivedWhileAboutShown = listener.WaitFor(1, false, std::chrono::seconds(5))
-                && listener.Connections()[0].bytes == helloPacket;
+        if (box.caption != "About")
+            return;
+        listener.StartAccepting();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!helloArrived() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        arrivedWhileAboutShown = helloArrived();
     };
     PressSend();
 
