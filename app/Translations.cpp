@@ -38,10 +38,11 @@ void LetNativeCaptionsFollow(const std::string& language)
     const char* set = std::setlocale(LC_MESSAGES, "");
     if (set && std::strcmp(set, "C") != 0 && std::strcmp(set, "POSIX") != 0)
         return;
-    std::setlocale(LC_MESSAGES, "C.UTF-8");
     const char* asked = std::getenv("LANGUAGE");
     if (!asked || !*asked)
         setenv("LANGUAGE", language.c_str(), 1);
+    // Set last: a change of locale is what tells the C library to look again.
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
 #else
     (void)language; // the system's own boxes follow the system's language
 #endif
@@ -56,10 +57,12 @@ std::string LoadTranslations()
         auto* translations = new wxTranslations;
         wxTranslations::Set(translations); // owns it, and drops the one before
         translations->SetLanguage(language);
+        // The catalogue added last is asked first: the toolkit's has its own
+        // "&Help", and the program's words must win.
+        translations->AddStdCatalog();
         // A language without a catalogue only leaves a trace message: no box.
         if (translations->AddCatalog(VOKRA_TEXT_DOMAIN))
         {
-            translations->AddStdCatalog();
             LetNativeCaptionsFollow(language);
             return language;
         }

@@ -21,13 +21,15 @@ std::string CharacterTypeLocaleName()
 
 bool NamesUtf8Encoding(const std::string& localeName)
 {
+    // language[_territory][.codeset][@modifier]
     const std::size_t dot = localeName.find('.');
-    if (dot == std::string::npos)
+    if (dot == std::string::npos || localeName.find('@') < dot)
         return false;
     std::string codeset;
     for (std::size_t i = dot + 1; i < localeName.size() && localeName[i] != '@'; ++i)
     {
-        if (localeName[i] != '-' && localeName[i] != '_')
+        // The C library compares codesets this way too: "UTF-8" is "utf8".
+        if (std::isalnum(static_cast<unsigned char>(localeName[i])))
             codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(localeName[i])));
     }
     return codeset == "utf8";
