@@ -9,7 +9,7 @@
 
 namespace
 {
-const wxString eacuteEuro = wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC"); // 'é€'
+const wchar_t* const eacuteEuro = L"\u00E9\u20AC"; // 'é€'
 
 class LocalEncodingTest : public testing::Test
 {
