@@ -1,7 +1,7 @@
 #include "VokraNoticeFrame.h"
 
 #include "LoadServerSettings.h"
-#include "LocalText.h"
+#include "WindowText.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -114,6 +114,6 @@ void VokraNoticeFrame::BindHandlers()
 void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)
 {
     // Not translated: these are data, not captions.
-    serverLabel->SetLabel("Server: " + FromLocalBytes(settings.serverHost));
+    serverLabel->SetLabel("Server: " + LocalBytesForDisplay(settings.serverHost));
     portLabel->SetLabel(wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
 }

@@ -7,12 +7,14 @@ set -euo pipefail
 # Groups add what one of the extra make targets needs on top of the base list.
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)   # make fuzz: libFuzzer, its sanitizers, symbolizer
 valgrind_packages=(valgrind)                          # make valgrind
+measure_packages=(netcat-openbsd socat xxd bc)        # scripts/measure-send: the yardsticks
 
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
+    iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
@@ -22,6 +24,7 @@ for arg in "$@"; do
     case "$arg" in
         fuzz) packages+=("${fuzz_packages[@]}") ;;
         valgrind) packages+=("${valgrind_packages[@]}") ;;
+        measure) packages+=("${measure_packages[@]}") ;;
         *) packages+=("$arg") ;;
     esac
 done
