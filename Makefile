@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 120
 # Benchmarks and the package come from an optimised build of their own.
 RELEASE_DIR ?= build-release
 
-.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check clean
+.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages clean
 
 all: build
 
@@ -60,6 +60,14 @@ package: release
 
 package-check: package
 	@scripts/check-package $(RELEASE_DIR)
+
+# Regenerates po/vokra-notice.pot from the sources and merges it into each po/<lang>.po.
+pot:
+	@po/update-pot.sh
+
+# Every language's window, on a virtual display, in one picture: build/languages/contact-sheet.png
+languages: build
+	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR)

@@ -1,13 +1,14 @@
 #include "VokraNoticeApp.h"
 
+#include "LocalEncoding.h"
 #include "OpenBoxes.h"
 #include "TerminationSignals.h"
+#include "Translations.h"
 #include "VokraNoticeFrame.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <clocale>
 #include <cstdlib>
 
 VokraNoticeApp::VokraNoticeApp()
@@ -25,7 +26,9 @@ bool VokraNoticeApp::OnInit()
 {
     // Notices are bytes in the user's own encoding (UTF-8 on most desktops);
     // the toolkit leaves the C library in the plain "C" locale otherwise.
-    std::setlocale(LC_CTYPE, "");
+    UseLocalEncoding();
+    // Before the first window, and before the toolkit's first box.
+    LoadTranslations();
 
     // Before any box can be up: a logout may come at any time.
     EndOnTerminationSignals(&VokraNoticeApp::EndQuietly);

@@ -18,6 +18,7 @@ packages=(
     iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base
+    gettext appstream wx3.2-i18n fonts-wqy-microhei
     dpkg-dev file
 )
 for arg in "$@"; do
