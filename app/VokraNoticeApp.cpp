@@ -1,5 +1,6 @@
 #include "VokraNoticeApp.h"
 
+#include "DroppableLog.h"
 #include "LocalEncoding.h"
 #include "OpenBoxes.h"
 #include "TerminationSignals.h"
@@ -24,6 +25,9 @@ VokraNoticeApp::VokraNoticeApp()
 
 bool VokraNoticeApp::OnInit()
 {
+    // The same windowed log the toolkit would make, set before anything logs.
+    delete wxLog::SetActiveTarget(new DroppableLog);
+
     // Notices are bytes in the user's own encoding (UTF-8 on most desktops);
     // the toolkit leaves the C library in the plain "C" locale otherwise.
     UseLocalEncoding();
@@ -53,7 +57,13 @@ bool VokraNoticeApp::OnInit()
 int VokraNoticeApp::OnRun()
 {
     if (settingsFailed && endRequested)
-        return 0; // ended while the settings box was up: no further box
+    {
+        // Ended while the settings box was up: no further box, so the
+        // toolkit's own report of the failed open is dropped unshown.
+        if (auto* log = dynamic_cast<DroppableLog*>(wxLog::GetActiveTarget()))
+            log->DropPending();
+        return 0;
+    }
     if (settingsFailed)
     {
         // The toolkit's own report of why the file could not be opened (if it

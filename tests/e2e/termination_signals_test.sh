@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGHUP and SIGINT end the real binary as a close does: status 0 and
-# no box, whether it is idle, waiting on a send, showing About, or showing a
-# send's result box.
+# no box, whether it is idle, waiting on a send, showing About, showing a
+# send's result box, or showing the box of settings that failed to load.
 set -uo pipefail
 binary=$(realpath "$1")
 listener=$(realpath "$2")
@@ -32,12 +32,17 @@ run_case() {
     port=$(cat "$work/good.port")
     [ "$state" = pending ] && port=$(cat "$work/stuck.port")
     mkdir -p "$work/$signal-$state"
-    printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$port" > "$work/$signal-$state/notice.ini"
+    # "settings": no notice.ini, so the settings box is up and no window ever comes.
+    [ "$state" = settings ] || printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$port" > "$work/$signal-$state/notice.ini"
     (cd "$work/$signal-$state" && exec "$binary") &
     local pid=$!
     pids+=("$pid")
     local window
-    window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "$signal/$state: no main window"; return; }
+    if [ "$state" = settings ]; then
+        box=Error
+    else
+        window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "$signal/$state: no main window"; return; }
+    fi
     case "$state" in
         pending) press_in_window "$window" H i alt+s; sleep 0.5 ;;
         about) press_in_window "$window" F1; box=About ;;
@@ -50,7 +55,8 @@ run_case() {
     # Until it is gone, no new box may show up.
     for _ in $(seq 1 30); do
         kill -0 "$pid" 2>/dev/null || break
-        if xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1 && [ "$state" != result ]; then
+        if [ "$state" != result ] && [ "$state" != settings ] \
+            && xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1; then
             fail "$signal/$state: a box appeared"; break
         fi
         sleep 0.1
@@ -58,13 +64,14 @@ run_case() {
     wait_exit "$pid" 3; local status=$?
     [ "$status" -eq 124 ] && fail "$signal/$state: still running 3 seconds after the signal"
     [ "$status" -eq 124 ] || [ "$status" -eq 0 ] || fail "$signal/$state: exit status $status"
-    if xdotool search --name '^(Vokra Notice Tool|Error|Info|About)$' >/dev/null 2>&1; then
+    # Nothing of ours may be left, the toolkit's own report of a missing file included.
+    if xdotool search --name '(Vokra Notice Tool|Error|Info|About)$' >/dev/null 2>&1; then
         fail "$signal/$state: a window is left on the screen"
     fi
 }
 
 for signal in TERM HUP INT; do
-    for state in idle pending about result; do
+    for state in idle pending about result settings; do
         run_case "$signal" "$state"
     done
 done
