@@ -2,6 +2,7 @@
 
 #include "LoadServerSettings.h"
 #include "LocalText.h"
+#include "ScreenReaderName.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -49,12 +50,12 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
-    SetClientSize(280, 195);
+    SetClientSize(FromDIP(wxSize(280, 195)));
     CreateControls();
     CreateMenuBar();
     // The menu bar takes its height from the client area on some platforms:
     // ask again so the frame is centred at its final size.
-    SetClientSize(280, 195);
+    SetClientSize(FromDIP(wxSize(280, 195)));
     Centre(wxBOTH);
     BindHandlers();
 
@@ -70,20 +71,22 @@ void VokraNoticeFrame::CreateControls()
     // Creation order is the tab order.
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL, "ID_PNLMAIN");
-    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, wxPoint(10, 30),
-                                 wxSize(260, 78),
+    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, FromDIP(wxPoint(10, 30)),
+                                 FromDIP(wxSize(260, 78)),
                                  wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP
                                      | wxFULL_REPAINT_ON_RESIZE,
                                  wxDefaultValidator, "ID_TXTMESSAGE");
-    new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), wxPoint(10, 5), wxSize(260, 13),
-                     wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), wxPoint(100, 140), wxSize(75, 25),
+    auto* messageLabel = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"),
+                                          FromDIP(wxPoint(10, 5)), FromDIP(wxSize(260, 13)),
+                                          wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    NameForScreenReaders(messageText, messageLabel);
+    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), FromDIP(wxPoint(100, 140)), FromDIP(wxSize(75, 25)),
                               0, wxDefaultValidator, "ID_BTNSEND");
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
-                                         wxPoint(15, 115), wxSize(125, 13),
+                                         FromDIP(wxPoint(15, 115)), FromDIP(wxSize(125, 13)),
                                          wxST_NO_AUTORESIZE, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(panel, ID_LBLPORT, _("Port Information"),
-                                       wxPoint(140, 115), wxSize(125, 13),
+                                       FromDIP(wxPoint(140, 115)), FromDIP(wxSize(125, 13)),
                                        wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
 }
