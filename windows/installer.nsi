@@ -37,13 +37,15 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
-!define MUI_FINISHPAGE_TEXT "Start it from the Start menu: ${PRODUCT}.$\r$\n$\r$\nIt reads the notice server from notice.ini in the folder$\r$\n$\r$\n    ${SETTINGS_DIR}$\r$\n$\r$\n(the Start-menu entry starts it in that folder). The installer put the example there: set host and port to your notice server before the first send."
+!define MUI_FINISHPAGE_TEXT "The Start-menu entry ${PRODUCT} starts it in the folder$\r$\n    ${SETTINGS_DIR}$\r$\nand it reads the notice server from notice.ini there. The installer put the example in it: set host and port to your server before the first send."
+!define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_SHOWREADME "${SETTINGS_DIR}\notice.ini"
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Open notice.ini now to set the server"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
