@@ -4,13 +4,49 @@
 #include <cwchar>
 #include <iterator>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace
+{
+// Room for one character in any local encoding (UTF-8 takes up to 4 bytes).
+constexpr std::size_t MaxCharacterBytes = MB_LEN_MAX > 8 ? MB_LEN_MAX : 8;
+
+#ifdef _WIN32
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// One character (one UTF-16 unit, or two for a surrogate pair) in the ANSI
+// code page; 0 when the code page lacks it. Best-fit is off: Windows would
+// otherwise send a look-alike ('a' for U+0101) the user never typed.
+std::size_t EncodeAnsi(const wchar_t* units, int count, char* out)
+{
+    const UINT codePage = GetACP();
+    // UTF-8 as the ANSI code page ("Beta: use Unicode UTF-8") takes no flags.
+    const bool utf8 = codePage == CP_UTF8;
+    BOOL usedDefault = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, units, count, out,
+                                           static_cast<int>(MaxCharacterBytes), nullptr,
+                                           utf8 ? nullptr : &usedDefault);
+    if (length <= 0 || usedDefault)
+        return 0;
+    if (utf8 && length == 3 && static_cast<unsigned char>(out[0]) == 0xEF
+        && static_cast<unsigned char>(out[1]) == 0xBF && static_cast<unsigned char>(out[2]) == 0xBD
+        && units[0] != 0xFFFD)
+        return 0; // a lone surrogate, replaced by U+FFFD
+    return static_cast<std::size_t>(length);
+}
+#endif
+} // namespace
+
 LocalBytes ToLocalBytes(const wxString& text, std::size_t maxBytes)
 {
     LocalBytes result;
     result.bytes.reserve(text.length());
 
     std::mbstate_t state{};
-    char encoded[MB_LEN_MAX];
+    char encoded[MaxCharacterBytes];
 
     for (auto it = text.begin(); it != text.end(); ++it)
     {
@@ -25,6 +61,26 @@ LocalBytes ToLocalBytes(const wxString& text, std::size_t maxBytes)
             encoded[0] = '\n';
             length = 1;
         }
+#ifdef _WIN32
+        else if (c != 0)
+        {
+            // Strings are UTF-16 here: a character beyond U+FFFF is a pair of
+            // units, encoded (or replaced) together and never cut apart.
+            wchar_t units[2] = {c, 0};
+            if (IsHighSurrogate(c) && std::next(it) != text.end()
+                && IsLowSurrogate(static_cast<wchar_t>((*std::next(it)).GetValue())))
+            {
+                units[1] = static_cast<wchar_t>((*std::next(it)).GetValue());
+                charactersHere = 2;
+            }
+            length = EncodeAnsi(units, static_cast<int>(charactersHere), encoded);
+            if (length == 0)
+            {
+                encoded[0] = '?';
+                length = 1;
+            }
+        }
+#endif
         else
         {
             // A zero byte would end the notice early at the receiver.
