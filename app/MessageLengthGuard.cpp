@@ -1,6 +1,6 @@
 #include "VokraNoticeFrame.h"
 
-#include "LocalText.h"
+#include "WindowText.h"
 #include "NoticePacket.h"
 #include "PlatformBell.h"
 
@@ -12,7 +12,7 @@ namespace
 // local encoding; a character or line break that does not fit whole is out.
 std::size_t CharactersThatFit(const wxString& text)
 {
-    return ToLocalBytes(text, MaxNoticeLength).charactersUsed;
+    return MessageToLocalBytes(text, MaxNoticeLength).charactersUsed;
 }
 
 bool IsTooLong(const wxString& text)

@@ -1,16 +1,21 @@
 #include "VokraNoticeFrame.h"
 
-#include "LocalText.h"
+#include "BackgroundSend.h"
 #include "NoticePacket.h"
+#include "WindowText.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 namespace
 {
-// Marks a send as under way for as long as the handler runs.
+// Marks a send as under way for as long as the handler runs; the button is
+// disabled only while the send itself is, not while its box is up.
 class SendInProgress
 {
 public:
@@ -21,9 +26,10 @@ public:
     }
     ~SendInProgress()
     {
+        EnableButton();
         flag = false;
-        button->Enable();
     }
+    void EnableButton() { button->Enable(); }
     SendInProgress(const SendInProgress&) = delete;
     SendInProgress& operator=(const SendInProgress&) = delete;
 
@@ -31,48 +37,68 @@ private:
     bool& flag;
     wxWindow* button;
 };
+
+// Turns the event loop until the worker is done or the window is closing.
+// The worker wakes the loop as it finishes; the time-out is only a backstop.
+void WaitWithEventsTurning(const BackgroundSend& send, const bool& closeRequested)
+{
+    wxEventLoopGuarantor ensureLoop;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    constexpr unsigned long backstopMilliseconds = 200;
+    while (!send.IsFinished() && !closeRequested)
+        loop->DispatchTimeout(backstopMilliseconds);
+}
 } // namespace
 
 void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
 {
-    // The waits below turn the event loop: a press queued meanwhile lands here.
+    // The wait below turns the event loop: a press queued meanwhile lands here.
     if (sending)
         return;
 
-    bool sent = false;
-    bool connected = false;
-    NoticeConnection connection(sendWaitSeconds);
-    {
-        SendInProgress inProgress(sending, sendButton);
-        activeConnection = &connection;
-        connected = connection.Connect(settings.serverHost, settings.serverPort);
-        if (connected && !closeRequested)
-        {
-            // Read only now: the text may have changed while connecting.
-            const std::string message = ToLocalBytes(messageText->GetValue()).bytes;
-            sent = connection.WriteAll(BuildNoticePacket(message));
-        }
-        activeConnection = nullptr;
-    }
+    // Disabling Send takes the focus away from it; it goes back after the box.
+    wxWeakRef<wxWindow> focusBefore(wxWindow::FindFocus());
+    SendInProgress inProgress(sending, sendButton);
+
+    // The worker writes as soon as it is connected, so the text is read now.
+    const std::string packet = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
+    BackgroundSend send(settings.serverHost, settings.serverPort, packet,
+                        std::chrono::seconds(sendWaitSeconds), [] { wxWakeUpIdle(); });
+    activeSend = &send;
+    WaitWithEventsTurning(send, closeRequested);
+    activeSend = nullptr;
 
     if (closeRequested)
     {
-        // The window was closed while the send waited: end quietly.
-        connection.Close();
+        // The window was closed while the send waited: end quietly. The send
+        // is cancelled as it goes out of scope.
         Destroy();
         return;
     }
 
-    // Whatever the toolkit logged on the way (an empty host) comes first.
-    wxLog::FlushActive();
-    if (sent)
+    const SendResult result = send.Result();
+    if (settings.serverHost.empty())
+    {
+        // The words users of this tool have always seen for an empty host.
+        wxLogWarning("Trying to solve a NULL hostname: giving up");
+    }
+    inProgress.EnableButton();
+    wxLog::FlushActive(); // the warning comes before the result
+    if (result.Succeeded())
         wxMessageBox("Message successfully sent!", "Info", wxICON_INFORMATION);
     else
         wxMessageBox("Failed to connect server.", "Error", wxICON_ERROR);
 
     // The connection stays open while the box is up.
-    if (connected)
-        connection.Close();
+    send.CloseConnection();
+
+    if (closeRequested)
+    {
+        Destroy();
+        return;
+    }
+    if (focusBefore && focusBefore->IsEnabled())
+        focusBefore->SetFocus();
 }
 
 void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)
@@ -84,11 +110,11 @@ void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)
     }
     // Closing must not wait for the send (up to the whole wait), nor free
     // the window under the handler still running on the stack: hide now,
-    // cut the wait short, and let the handler destroy the window as it returns.
+    // cancel the send, and let the handler destroy the window as it returns.
     closeRequested = true;
     Hide();
-    if (activeConnection)
-        activeConnection->Interrupt();
+    if (activeSend)
+        activeSend->Cancel();
     if (event.CanVeto())
         event.Veto();
 }

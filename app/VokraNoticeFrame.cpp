@@ -1,8 +1,8 @@
 #include "VokraNoticeFrame.h"
 
 #include "LoadServerSettings.h"
-#include "LocalText.h"
 #include "ScreenReaderName.h"
+#include "WindowText.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -117,6 +117,6 @@ void VokraNoticeFrame::BindHandlers()
 void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)
 {
     // Not translated: these are data, not captions.
-    serverLabel->SetLabel("Server: " + FromLocalBytes(settings.serverHost));
+    serverLabel->SetLabel("Server: " + LocalBytesForDisplay(settings.serverHost));
     portLabel->SetLabel(wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "NoticeConnection.h"
 #include "ServerSettings.h"
 
 #include <wx/frame.h>
 
+class BackgroundSend;
 class wxButton;
 class wxTextCtrl;
 
@@ -51,8 +51,9 @@ private:
 
     // A send keeps the event loop turning while it waits, so the window must
     // know one is under way: no second send, and a close has to wait for it.
-    long sendWaitSeconds = NoticeConnection::DefaultWaitSeconds;
-    NoticeConnection* activeConnection = nullptr;
+    static constexpr long DefaultSendWaitSeconds = 600;
+    long sendWaitSeconds = DefaultSendWaitSeconds;
+    BackgroundSend* activeSend = nullptr;
     bool sending = false;
     bool closeRequested = false;
 

@@ -12,18 +12,18 @@
 namespace
 {
 // A full-length notice with a line break, as typed into the window.
-wxString TypicalNotice()
+std::wstring TypicalNotice()
 {
-    wxString text = "The file server restarts at 18:00 today.\n"
-                    "Please save your work and log off before then. Thank you";
+    std::wstring text = L"The file server restarts at 18:00 today.\n"
+                        L"Please save your work and log off before then. Thank you";
     while (text.length() < MaxNoticeLength)
-        text += '.';
+        text += L'.';
     return text;
 }
 
 void BM_ToLocalBytesThenBuildPacket(benchmark::State& state)
 {
-    const wxString text = TypicalNotice();
+    const std::wstring text = TypicalNotice();
     const std::size_t before = AllocationCount();
     for (auto _ : state)
     {

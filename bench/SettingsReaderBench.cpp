@@ -1,9 +1,9 @@
-// notice.ini reader throughput, through the same call the program makes at
-// start-up. `wc -w` on the same big file is the yardstick: both make one
+// notice.ini reader throughput, through the reader the command line uses (the
+// window's differs only in its file stream). `wc -w` on the same big file is the yardstick: both make one
 // pass over the bytes splitting words, so the reader should keep pace with it
 // at every size (a slower rate for bigger files would mean it is not linear).
 
-#include "LoadServerSettings.h"
+#include "SettingsFile.h"
 #include "ScratchFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -29,11 +29,10 @@ std::int64_t FileSize(const std::string& path)
 void ReadFileRepeatedly(benchmark::State& state, const std::string& path)
 {
     const std::int64_t size = FileSize(path);
-    const wxString wxPath = wxString::FromUTF8(path.c_str());
     for (auto _ : state)
     {
         ServerSettings settings;
-        if (!LoadServerSettings(settings, wxPath))
+        if (LoadSettingsFile(path, settings).status != SettingsFileStatus::Loaded)
         {
             state.SkipWithError("the file did not load");
             break;

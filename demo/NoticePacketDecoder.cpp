@@ -8,6 +8,10 @@ namespace {
 
 // Bytes arrive in a char buffer; char is signed here, so every byte that
 // takes part in arithmetic goes through this first (0x80 must stay 128).
+// The packet as every sender lays it out (notice/NoticePacket.h).
+constexpr std::size_t kHeaderBytes = NoticeHeaderLength;
+constexpr std::size_t kMinPacketBytes = NoticePacketLength(0);
+
 unsigned byteAt(std::string_view bytes, std::size_t index)
 {
     return static_cast<unsigned char>(bytes[index]);
@@ -59,7 +63,7 @@ DecodedPacket decodeNoticePacket(std::string_view bytes)
         result.verdict = PacketVerdict::WrongLength;
         return result;
     }
-    if (*result.commandCode != kNoticeCommandCode) {
+    if (*result.commandCode != NoticeCommandCode) {
         result.verdict = PacketVerdict::WrongCommand;
         return result;
     }
@@ -74,7 +78,7 @@ DecodedPacket decodeNoticePacket(std::string_view bytes)
         result.zeroByteOffset = kHeaderBytes + zero;
         return result;
     }
-    if (text.size() > kMaxTextBytes) {
+    if (text.size() > MaxNoticeLength) {
         result.verdict = PacketVerdict::TextTooLong;
         return result;
     }
@@ -116,14 +120,14 @@ std::string describeVerdict(const DecodedPacket& packet)
         break;
     case PacketVerdict::WrongCommand:
         out += ": " + std::to_string(*packet.commandCode) + ", expected " +
-               std::to_string(kNoticeCommandCode);
+               std::to_string(NoticeCommandCode);
         break;
     case PacketVerdict::ZeroInText:
         out += " at offset " + std::to_string(packet.zeroByteOffset);
         break;
     case PacketVerdict::TextTooLong:
         out += ": " + std::to_string(packet.receivedBytes - kMinPacketBytes) + " bytes, at most " +
-               std::to_string(kMaxTextBytes);
+               std::to_string(MaxNoticeLength);
         break;
     case PacketVerdict::Ok:
     case PacketVerdict::Empty:

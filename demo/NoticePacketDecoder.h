@@ -4,6 +4,8 @@
 // bytes of one connection, up to end of stream. Pure functions, no I/O, so
 // the listener's judgement of a packet can be tested without sockets.
 
+#include "NoticePacket.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,10 +14,6 @@
 
 namespace vokra::demo {
 
-inline constexpr std::size_t kHeaderBytes = 4;       // length (2) + command code (2)
-inline constexpr std::size_t kMinPacketBytes = 5;    // header + terminator
-inline constexpr std::size_t kMaxTextBytes = 125;
-inline constexpr std::uint16_t kNoticeCommandCode = 11;
 
 enum class PacketVerdict {
     Ok,

@@ -83,7 +83,7 @@ bool IsValidUtf8(const std::string& bytes)
 }
 
 // Characters of `text` with CR LF counted once: the bytes a C locale must give.
-std::size_t LineBreakAwareLength(const wxString& text)
+std::size_t LineBreakAwareLength(const std::wstring& text)
 {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.length(); ++i)
@@ -107,7 +107,7 @@ void CheckPacket(const std::string& message)
     Require(packet.back() == '\0');
 }
 
-void CheckConversion(const wxString& text, std::size_t limit, bool utf8)
+void CheckConversion(const std::wstring& text, std::size_t limit, bool utf8)
 {
     const LocalBytes whole = ToLocalBytes(text);
     Require(whole.charactersUsed == text.length());
@@ -130,9 +130,9 @@ void CheckConversion(const wxString& text, std::size_t limit, bool utf8)
     Require(!(used > 0 && used < text.length() && text[used - 1] == '\r' && text[used] == '\n'));
     // The cut stands for exactly the characters it claims, and stops only
     // because the next one would not fit.
-    Require(ToLocalBytes(text.Left(used)).bytes == cut.bytes);
+    Require(ToLocalBytes(text.substr(0, used)).bytes == cut.bytes);
     if (used < text.length())
-        Require(ToLocalBytes(text.Left(used + 1)).bytes.size() > limit);
+        Require(ToLocalBytes(text.substr(0, used + 1)).bytes.size() > limit);
 
     CheckPacket(whole.bytes);
     CheckPacket(cut.bytes);
@@ -157,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // 255 standing for the notice limit so the real one is tried often.
     const bool asCodePoints = (data[0] & 1) != 0;
     const std::size_t limit = data[1] == 0xFF ? MaxNoticeLength : data[1];
-    const wxString text = asCodePoints ? CodePointsFrom(data + 2, size - 2) : Utf8From(data + 2, size - 2);
+    // The window hands the core its text as the C library's wide characters.
+    const std::wstring text = (asCodePoints ? CodePointsFrom(data + 2, size - 2) : Utf8From(data + 2, size - 2))
+                                  .ToStdWstring();
 
     // The conversion follows the calling thread's locale.
     const locale_t previous = uselocale(locales.c);

@@ -1,41 +1,60 @@
 #pragma once
 
-#include <wx/socket.h>
+#include "SendResult.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 
-// One TCP connection to the notice service, for one notice.
+// One TCP connection to the notice service, for one notice, on the system's
+// own sockets (POSIX, or Winsock on Windows).
 //
-// Every wait (connecting, and each wait for the socket to take data) is
-// bounded by `waitSeconds`. When called on the GUI thread under a running
-// event loop, the toolkit keeps dispatching events during those waits, so
-// the caller must expect re-entry and may end a wait early with Interrupt().
+// Every call waits at most until the deadline it is given. Cancel() may be
+// called from any other thread and ends the current or next wait at once.
 class NoticeConnection
 {
 public:
-    static constexpr long DefaultWaitSeconds = 600;
+    using Clock = std::chrono::steady_clock;
 
-    explicit NoticeConnection(long waitSeconds = DefaultWaitSeconds);
+    NoticeConnection();
+    ~NoticeConnection();
+    NoticeConnection(const NoticeConnection&) = delete;
+    NoticeConnection& operator=(const NoticeConnection&) = delete;
 
-    // Connects to host:port (the port's low 16 bits). Makes no connection at
-    // all when the host is empty or its name cannot be resolved: the socket
-    // address would otherwise stay the any-address, i.e. this very machine.
-    bool Connect(const std::string& host, std::uint32_t port);
+    // Looks the host up over IPv4, takes the first address, and connects to
+    // it at the port's low 16 bits. An empty host, a name that does not
+    // resolve and the any-address (0.0.0.0, however written) connect nowhere.
+    SendResult Connect(const std::string& host, std::uint32_t port, Clock::time_point deadline);
 
-    // Hands every byte to the system, writing again after a partial send,
-    // until all are gone, the connection fails or the wait runs out.
-    bool WriteAll(const std::string& bytes);
+    // Hands every byte to the system, sending again after a partial send.
+    // A peer that has gone raises no signal: it is a WriteFailed result.
+    SendResult WriteAll(std::string_view bytes, Clock::time_point deadline);
 
     // Shuts down the sending side, so the peer sees the end of the stream,
-    // and releases the socket.
+    // and releases the socket. Also done by the destructor.
     void Close();
 
-    // Ends the current wait at once; the call that waited then fails.
-    void Interrupt();
+    // Safe from any thread, any number of times.
+    void Cancel();
 
 private:
-    wxSocketClient socket{wxSOCKET_NONE};
-    long waitSeconds;
-    bool interrupted = false;
+    enum class Wait { Ready, TimedOut, Cancelled, Failed };
+    Wait WaitUntilWritable(Clock::time_point deadline);
+
+    struct Lookup;
+    SendResult Resolve(const std::string& host, std::uint32_t& address, Clock::time_point deadline);
+
+    std::intptr_t socketHandle = -1; // int on POSIX, SOCKET on Windows
+    std::atomic<bool> cancelled{false};
+    // Wakes a wait in poll() when Cancel() is called (POSIX); Windows waits
+    // in short slices and looks at `cancelled` instead.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    // The name lookup under way, so Cancel() can end the wait for it.
+    std::mutex lookupMutex;
+    std::shared_ptr<Lookup> lookup;
 };

@@ -2,7 +2,7 @@
 
 std::string BuildNoticePacket(const std::string& message)
 {
-    const std::size_t total = message.size() + 5;
+    const std::size_t total = NoticePacketLength(message.size());
 
     std::string packet;
     packet.reserve(total);

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-constexpr unsigned MaxNoticeLength = 125;
+// The notice packet, defined once for every sender and receiver:
+//   offset 0  low byte of the total length ((n + 5) mod 256)
+//   offset 1  0x00, the length's high byte, always written as zero
+//   offset 2  command code 11, little-endian (0x0B 0x00)
+//   offset 4  the n text bytes, unchanged
+//   offset 4+n  a terminating zero byte
+constexpr std::size_t MaxNoticeLength = 125;       // text bytes a notice may carry
 constexpr unsigned NoticeCommandCode = 11;
+constexpr std::size_t NoticeHeaderLength = 4;      // length (2) + command code (2)
+constexpr std::size_t NoticeTerminatorLength = 1;
 
-// Lays out one notice packet for `message` (local-encoding bytes, n of them):
-// total length low byte ((n + 5) mod 256), 0x00, command code 11 as 0x0B
-// 0x00, the message bytes unchanged, and a terminating zero byte.
-// The result is n + 5 bytes long and costs one allocation.
+// The length rule: the whole packet for n text bytes.
+constexpr std::size_t NoticePacketLength(std::size_t textLength)
+{
+    return NoticeHeaderLength + textLength + NoticeTerminatorLength;
+}
+
+// Lays out one notice packet for `message` (local-encoding bytes, n of them).
+// The result is NoticePacketLength(n) bytes long and costs one allocation.
 std::string BuildNoticePacket(const std::string& message);

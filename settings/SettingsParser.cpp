@@ -50,7 +50,7 @@ public:
                 ConsumeLfAfter(c);
                 break;
             }
-            if (line.size() == expected.size())
+            if (line.size() == expected.size() || c == 0)
                 return false;
             line.push_back(static_cast<char>(c));
         }
@@ -58,7 +58,8 @@ public:
     }
 
     // Skips separators and line ends, then reads one word. Keeps at most
-    // `keepAtMost` bytes of it (the rest is consumed all the same).
+    // `keepAtMost` bytes of it (the rest is consumed all the same). A zero
+    // byte ends the word and the input: the load fails there.
     std::string ReadWord(std::size_t keepAtMost = std::string::npos)
     {
         int c = Get();
@@ -76,7 +77,13 @@ public:
                 break;
             }
             if (c == 0)
+            {
+                // Stop here: whatever follows is not read at all.
                 sawZeroByte = true;
+                ended = true;
+                position = filled;
+                break;
+            }
             if (word.size() < keepAtMost)
                 word.push_back(static_cast<char>(c));
             c = Get();
@@ -139,6 +146,9 @@ bool ParseServerSettings(ByteSource& source, ServerSettings& settings)
     std::string key = tokens.ReadWord(keyBytesKept);
     for (;;)
     {
+        if (tokens.SawZeroByte())
+            return false;
+
         if (EqualsIgnoringAsciiCase(key, "host"))
             settings.serverHost = tokens.ReadWord();
         else if (EqualsIgnoringAsciiCase(key, "port"))
@@ -150,8 +160,10 @@ bool ParseServerSettings(ByteSource& source, ServerSettings& settings)
             return false;
 
         key = tokens.ReadWord(keyBytesKept);
+        if (tokens.SawZeroByte())
+            return false;
         if (key.empty())
-            return true; // the end of the file; a zero byte would have made a word
+            return true; // the end of the file
     }
 }
 

@@ -60,5 +60,32 @@ if start_tool "$(cat "$work/peer.port")"; then
     fi
 fi
 
+# 3. The keyboard keeps Send: Tab to it, Return sends, Return dismisses the
+#    box, and a third Return sends again from where the focus was.
+rm -f "$work/port"
+"$listener" --port 0 --port-file "$work/port" --max-connections 2 --timeout 60 > "$work/listener3.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+if start_tool "$(cat "$work/port")"; then
+    press_in_window "$window" H i Tab Return
+    if box=$(wait_window '^Info$' 15); then
+        press_in_window "$box" Return
+        sleep 0.5
+        press_in_window "$window" Return
+        if box=$(wait_window '^Info$' 15); then
+            press_in_window "$box" Return
+        else
+            fail "a Return after the first box did not send again"
+        fi
+    else
+        fail "no success box after Tab and Return"
+    fi
+    for _ in $(seq 1 50); do grep -q '^#2 ' "$work/listener3.log" && break; sleep 0.1; done
+    [ "$(grep -c 'notice (7 bytes, code 11): "Hi"$' "$work/listener3.log")" -eq 2 ] \
+        || fail "listener saw: $(cat "$work/listener3.log")"
+    press_in_window "$window" alt+F4
+    wait_exit "$tool" 10 >/dev/null
+fi
+
 [ "$failures" -eq 0 ] && echo "send: all cases passed" && exit 0
 exit 1

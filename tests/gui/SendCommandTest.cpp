@@ -115,6 +115,53 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
     EXPECT_TRUE(anyAddress.Connections().empty());
 }
 
+TEST_F(SendCommandTest, AnAboutBoxOpenedDuringTheSendDoesNotHoldTheWrite)
+{
+    LoopbackListener listener;
+    MakeFrameFor("127.0.0.1", listener.Port());
+    Type("Hello");
+
+    // F1 while the send is under way: its box is modal and stays up until the
+    // packet has arrived (or 5 seconds pass).
+    bool arrivedWhileAboutShown = false;
+    wxTheApp->CallAfter([&] {
+        wxCommandEvent about(wxEVT_MENU, VokraNoticeFrame::ID_MNUABOUT);
+        frame->GetEventHandler()->ProcessEvent(about);
+    });
+    dialogs.whileShown = [&](const DialogRecorder::Box& box) {
+        if (box.caption == "About")
+            arrivedWhileAboutShown = listener.WaitFor(1, false, std::chrono::seconds(5))
+                && listener.Connections()[0].bytes == helloPacket;
+    };
+    PressSend();
+
+    EXPECT_TRUE(arrivedWhileAboutShown);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "About");
+    EXPECT_EQ(dialogs.boxes[1].message, "Message successfully sent!");
+}
+
+TEST_F(SendCommandTest, TheAnyAddressIsNoServer)
+{
+    LoopbackListener::Options options;
+    options.address = "0.0.0.0";
+    LoopbackListener anyAddress(options);
+    for (const char* host : {"0", "0.0.0.0"})
+    {
+        SCOPED_TRACE(host);
+        dialogs.boxes.clear();
+        MakeFrameFor(host, anyAddress.Port());
+        PressSend();
+        ASSERT_EQ(dialogs.boxes.size(), 1u); // no warning: the host was given
+        EXPECT_EQ(dialogs.boxes[0].message, "Failed to connect server.");
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(anyAddress.Connections().empty());
+}
+
 TEST_F(SendCommandTest, NothingListeningShowsTheErrorBox)
 {
     MakeFrameFor("127.0.0.1", UnusedLoopbackPort());

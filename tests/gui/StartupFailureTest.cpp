@@ -65,6 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Error when loading", "can't open file 'notice.ini' (error 2: No such file or directory)"}},
         FailureCase{"malformed_file", std::string("[Server]\nname=x\n"), {"Error when loading"}},
         FailureCase{"empty_file", std::string(), {"Error when loading"}},
-        FailureCase{"directory", std::nullopt, {"Error when loading", "can't read from file descriptor"}, true}),
+        FailureCase{"directory", std::nullopt, {"Error when loading"}, true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -24,7 +24,7 @@ private:
 struct EncodeCase
 {
     const char* name;
-    wxString text;
+    std::wstring text;
     std::size_t maxBytes;
     std::string bytes;
     std::size_t charactersUsed;
@@ -36,17 +36,17 @@ TEST(LocalText, Utf8LocaleEncodesLineBreaksAndCutsOnlyBetweenCharacters)
     ASSERT_TRUE(utf8.available);
     const auto npos = std::string::npos;
     const EncodeCase cases[] = {
-        {"plain", "Hello", npos, "Hello", 5},
-        {"lf", "a\nb", npos, "a\nb", 3},
-        {"crlf_is_one_byte", "a\r\nb", npos, "a\nb", 4},
-        {"lone_cr_is_lf", "a\rb", npos, "a\nb", 3},
-        {"two_byte_letter", wxString::FromUTF8("caf\xC3\xA9"), npos, "caf\xC3\xA9", 4},
-        {"cut_before_straddling_letter", wxString::FromUTF8("ab\xC3\xA9"), 3, "ab", 2},
-        {"cut_after_whole_letter", wxString::FromUTF8("ab\xC3\xA9z"), 4, "ab\xC3\xA9", 3},
-        {"crlf_kept_whole", "ab\r\ncd", 3, "ab\n", 4},
-        {"nothing_fits", "abc", 0, "", 0},
-        {"zero_character", wxString(L"a\0b", 3), npos, "a?b", 3},
-        {"four_byte_char", wxString::FromUTF8("\xF0\x9F\x98\x80!"), npos, "\xF0\x9F\x98\x80!", 2},
+        {"plain", L"Hello", npos, "Hello", 5},
+        {"lf", L"a\nb", npos, "a\nb", 3},
+        {"crlf_is_one_byte", L"a\r\nb", npos, "a\nb", 4},
+        {"lone_cr_is_lf", L"a\rb", npos, "a\nb", 3},
+        {"two_byte_letter", L"caf\u00E9", npos, "caf\xC3\xA9", 4},
+        {"cut_before_straddling_letter", L"ab\u00E9", 3, "ab", 2},
+        {"cut_after_whole_letter", L"ab\u00E9z", 4, "ab\xC3\xA9", 3},
+        {"crlf_kept_whole", L"ab\r\ncd", 3, "ab\n", 4},
+        {"nothing_fits", L"abc", 0, "", 0},
+        {"zero_character", std::wstring(L"a\0b", 3), npos, "a?b", 3},
+        {"four_byte_char", L"\U0001F600!", npos, "\xF0\x9F\x98\x80!", 2},
     };
     for (const EncodeCase& c : cases)
     {
@@ -60,13 +60,13 @@ TEST(LocalText, Utf8LocaleEncodesLineBreaksAndCutsOnlyBetweenCharacters)
 TEST(LocalText, UnrepresentableCharactersBecomeQuestionMarksNotNothing)
 {
     LocaleScope ascii("C");
-    const LocalBytes result = ToLocalBytes(wxString::FromUTF8("na\xC3\xAFve \xE2\x82\xAC" "5"));
+    const LocalBytes result = ToLocalBytes(L"na\u00EFve \u20AC5");
     EXPECT_EQ(result.bytes, "na?ve ?5");
     EXPECT_EQ(result.charactersUsed, 8u);
 
     // The C library writes zero bytes for a tag character here (found by the
     // notice text fuzzer): it must still show up as one '?'.
-    const wxString tagged = wxString("a") + wxUniChar(0xE0041) + "b";
+    const std::wstring tagged = L"a\U000E0041b";
     EXPECT_EQ(ToLocalBytes(tagged).bytes, "a?b");
     EXPECT_EQ(ToLocalBytes(tagged, 1).charactersUsed, 1u);
 }
@@ -76,15 +76,15 @@ TEST(LocalText, LatinOneLocaleGivesOneBytePerLetter)
     LocaleScope latin1("en_US.ISO-8859-1");
     if (!latin1.available)
         GTEST_SKIP() << "no ISO-8859-1 locale installed";
-    EXPECT_EQ(ToLocalBytes(wxString::FromUTF8("caf\xC3\xA9")).bytes, "caf\xE9");
-    EXPECT_EQ(FromLocalBytes("caf\xE9"), wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(ToLocalBytes(L"caf\u00E9").bytes, "caf\xE9");
+    EXPECT_EQ(FromLocalBytes("caf\xE9"), L"caf\u00E9");
 }
 
 TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
 {
     LocaleScope utf8("C.UTF-8");
-    EXPECT_EQ(FromLocalBytes("10.0.0.1"), "10.0.0.1");
-    EXPECT_EQ(FromLocalBytes("h\xC3\xA9"), wxString::FromUTF8("h\xC3\xA9"));
-    EXPECT_EQ(FromLocalBytes("a\xFF" "b"), wxString(L"a\xFFFD" L"b"));
+    EXPECT_EQ(FromLocalBytes("10.0.0.1"), L"10.0.0.1");
+    EXPECT_EQ(FromLocalBytes("h\xC3\xA9"), L"h\u00E9");
+    EXPECT_EQ(FromLocalBytes("a\xFF" "b"), L"a\xFFFD" L"b");
 }
 } // namespace

@@ -1,22 +1,29 @@
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
 
-#include "../support/LogRecorder.h"
 #include "../support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <future>
+
 namespace
 {
+using Clock = NoticeConnection::Clock;
+using namespace std::chrono_literals;
+
+Clock::time_point In(std::chrono::milliseconds wait) { return Clock::now() + wait; }
+
 TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 {
     LoopbackListener listener;
-    NoticeConnection connection(10);
-    ASSERT_TRUE(connection.Connect("127.0.0.1", listener.Port()));
-    ASSERT_TRUE(connection.WriteAll(BuildNoticePacket("Hello")));
+    NoticeConnection connection;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", listener.Port(), In(10s)).Succeeded());
+    ASSERT_TRUE(connection.WriteAll(BuildNoticePacket("Hello"), In(10s)).Succeeded());
 
     ASSERT_TRUE(listener.WaitFor(1, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(200ms);
     EXPECT_FALSE(listener.Connections()[0].ended);
 
     connection.Close();
@@ -24,55 +31,56 @@ TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
     EXPECT_EQ(listener.Connections()[0].bytes, std::string("\x0A\0\x0B\0Hello\0", 10));
 }
 
-TEST(NoticeConnection, PortKeepsItsLow16Bits)
+TEST(NoticeConnection, PortKeepsItsLow16BitsAndNamesResolve)
 {
     LoopbackListener listener;
-    NoticeConnection connection(10);
-    ASSERT_TRUE(connection.Connect("127.0.0.1", 0x50000u + listener.Port()));
-    connection.Close();
-    EXPECT_TRUE(listener.WaitFor(1, true));
+    NoticeConnection byNumber;
+    ASSERT_TRUE(byNumber.Connect("127.0.0.1", 0x50000u + listener.Port(), In(10s)).Succeeded());
+    byNumber.Close();
+    NoticeConnection byName; // through the resolver, on its own thread
+    ASSERT_TRUE(byName.Connect("localhost", listener.Port(), In(10s)).Succeeded());
+    byName.Close();
+    EXPECT_TRUE(listener.WaitFor(2, true));
 }
 
-TEST(NoticeConnection, NothingListeningMeansNoConnection)
+TEST(NoticeConnection, NothingListeningIsRefusedWithTheSystemsReason)
 {
-    NoticeConnection connection(10);
-    EXPECT_FALSE(connection.Connect("127.0.0.1", UnusedLoopbackPort()));
+    NoticeConnection connection;
+    const SendResult result = connection.Connect("127.0.0.1", UnusedLoopbackPort(), In(10s));
+    EXPECT_EQ(result.outcome, SendOutcome::Refused);
+    EXPECT_EQ(result.reason, "Connection refused");
 }
 
 struct UnreachableHostCase
 {
-    const char* name;
-    std::string host;
-    bool warns;
+    const char* host;
+    SendOutcome outcome;
 };
 
-TEST(NoticeConnection, HostsThatCannotBeReachedConnectNowhere)
+TEST(NoticeConnection, HostsThatAreNoServerConnectNowhere)
 {
-    // A listener on the any-address would catch a connection that fell back
-    // to it (the toolkit's address starts out as 0.0.0.0).
+    // A listener on the any-address would catch a connection that went to
+    // this machine by way of 0.0.0.0.
     LoopbackListener::Options options;
     options.address = "0.0.0.0";
     LoopbackListener anyAddress(options);
 
     const UnreachableHostCase cases[] = {
-        {"empty", "", true},
-        {"unresolvable", "nonexistent.invalid", false},
-        {"not_a_name", "bad host name", false},
+        {"", SendOutcome::NoServer},
+        {"0", SendOutcome::NoServer},
+        {"0.0.0.0", SendOutcome::NoServer},
+        {"0x0", SendOutcome::NoServer},
+        {"bad host name", SendOutcome::LookupFailed},
     };
     for (const UnreachableHostCase& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        LogRecorder log;
-        NoticeConnection connection(10);
-        EXPECT_FALSE(connection.Connect(c.host, anyAddress.Port()));
-        ASSERT_EQ(log.entries.size(), c.warns ? 1u : 0u);
-        if (c.warns)
-        {
-            EXPECT_EQ(log.entries[0].level, wxLOG_Warning);
-            EXPECT_EQ(log.entries[0].text, "Trying to solve a NULL hostname: giving up");
-        }
+        SCOPED_TRACE(c.host);
+        NoticeConnection connection;
+        const SendResult result = connection.Connect(c.host, anyAddress.Port(), In(10s));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_FALSE(result.reason.empty());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(anyAddress.Connections().empty());
 }
 
@@ -81,56 +89,97 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
     // Far more than the socket buffers hold, to a peer that reads slowly:
     // a single send can only hand over part of it.
     LoopbackListener::Options options;
-    options.readDelay = std::chrono::milliseconds(2);
+    options.readDelay = 2ms;
     LoopbackListener slowReader(options);
 
     std::string big(16 * 1024 * 1024, 'n');
-    NoticeConnection connection(30);
-    ASSERT_TRUE(connection.Connect("127.0.0.1", slowReader.Port()));
-    EXPECT_TRUE(connection.WriteAll(big));
+    NoticeConnection connection;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", slowReader.Port(), In(30s)).Succeeded());
+    EXPECT_TRUE(connection.WriteAll(big, In(30s)).Succeeded());
     connection.Close();
     ASSERT_TRUE(slowReader.WaitFor(1, true, std::chrono::seconds(30)));
     EXPECT_EQ(slowReader.Connections()[0].bytes.size(), big.size());
 }
 
-TEST(NoticeConnection, PeerThatHangsUpBeforeTheWriteIsAFailureAndNoSignal)
+TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)
 {
-    // Writing to a connection the peer has reset raises SIGPIPE unless the
-    // socket layer suppresses it; the process must live and report failure.
+#ifdef SIGPIPE // Windows has no such signal
+    // With the default action, SIGPIPE would end this test program.
+    ASSERT_NE(std::signal(SIGPIPE, SIG_DFL), SIG_ERR);
+#endif
     for (auto hangup : {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
     {
         LoopbackListener::Options options;
         options.hangup = hangup;
-        options.hangupDelay = std::chrono::milliseconds(300); // after the connect is seen through
+        options.hangupDelay = 300ms; // after the connect is seen through
         LoopbackListener peer(options);
 
-        NoticeConnection connection(5);
-        ASSERT_TRUE(connection.Connect("127.0.0.1", peer.Port()));
+        NoticeConnection connection;
+        ASSERT_TRUE(connection.Connect("127.0.0.1", peer.Port(), In(5s)).Succeeded());
         ASSERT_TRUE(peer.WaitFor(1, false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(600)); // the hang-up arrives
+        std::this_thread::sleep_for(600ms); // the hang-up arrives
 
         // After an orderly close the first write may still be taken by the
         // system; a second one meets the reset it caused.
         const std::string packet = BuildNoticePacket("Hello");
-        const bool first = connection.WriteAll(packet);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const bool second = connection.WriteAll(packet);
+        const SendResult first = connection.WriteAll(packet, In(5s));
+        std::this_thread::sleep_for(200ms);
+        const SendResult second = connection.WriteAll(packet, In(5s));
         if (hangup == LoopbackListener::Options::Hangup::Reset)
         {
-            EXPECT_FALSE(first);
+            EXPECT_EQ(first.outcome, SendOutcome::WriteFailed);
         }
-        EXPECT_FALSE(second);
+        EXPECT_EQ(second.outcome, SendOutcome::WriteFailed);
+        EXPECT_FALSE(second.reason.empty());
     }
 }
 
-TEST(NoticeConnection, PeerThatNeverReadsIsAFailureNotASuccess)
+TEST(NoticeConnection, PeerThatNeverReadsTimesOut)
 {
     LoopbackListener::Options options;
     options.read = false;
     LoopbackListener stuck(options);
 
-    NoticeConnection connection(1);
-    ASSERT_TRUE(connection.Connect("127.0.0.1", stuck.Port()));
-    EXPECT_FALSE(connection.WriteAll(std::string(64 * 1024 * 1024, 's')));
+    NoticeConnection connection;
+    ASSERT_TRUE(connection.Connect("127.0.0.1", stuck.Port(), In(5s)).Succeeded());
+    const auto start = Clock::now();
+    EXPECT_EQ(connection.WriteAll(std::string(64 * 1024 * 1024, 's'), In(1s)).outcome, SendOutcome::TimedOut);
+    EXPECT_LT(Clock::now() - start, 3s);
+}
+
+TEST(NoticeConnection, FullAcceptQueueTimesOutAtTheDeadline)
+{
+    LoopbackListener::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    LoopbackListener full(options);
+    ASSERT_TRUE(full.FillAcceptQueue());
+
+    NoticeConnection connection;
+    const auto start = Clock::now();
+    EXPECT_EQ(connection.Connect("127.0.0.1", full.Port(), In(1s)).outcome, SendOutcome::TimedOut);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 3s);
+}
+
+TEST(NoticeConnection, CancelFromAnotherThreadEndsAConnectAtOnce)
+{
+    LoopbackListener::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    LoopbackListener full(options);
+    ASSERT_TRUE(full.FillAcceptQueue());
+
+    NoticeConnection connection;
+    auto pending = std::async(std::launch::async, [&] {
+        return connection.Connect("127.0.0.1", full.Port(), In(60s));
+    });
+    std::this_thread::sleep_for(300ms);
+    const auto cancelledAt = Clock::now();
+    connection.Cancel();
+    ASSERT_EQ(pending.wait_for(5s), std::future_status::ready);
+    EXPECT_LT(Clock::now() - cancelledAt, 500ms);
+    EXPECT_EQ(pending.get().outcome, SendOutcome::Cancelled);
 }
 } // namespace

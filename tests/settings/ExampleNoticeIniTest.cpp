@@ -1,4 +1,4 @@
-#include "LoadServerSettings.h"
+#include "SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::string ReadWholeFile(const char* path)
 TEST(ExampleNoticeIni, LoadsTheServerItNames)
 {
     ServerSettings settings;
-    ASSERT_TRUE(LoadServerSettings(settings, VOKRA_EXAMPLE_NOTICE_INI));
+    ASSERT_EQ(LoadSettingsFile(VOKRA_EXAMPLE_NOTICE_INI, settings).status, SettingsFileStatus::Loaded);
     EXPECT_EQ(settings.serverHost, "10.0.0.5");
     EXPECT_EQ(settings.serverPort, 9000u);
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -76,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"key_longer", "[Server]\nhosts=a", false, "", unset},
 
         // A zero byte anywhere fails the load (the host must not be cut short).
-        ParseCase{"zero_in_host", "[Server]\nhost=evil\0.example\nport=1"s, false, "evil\0.example"s, unset},
+        ParseCase{"zero_in_host", "[Server]\nhost=evil\0.example\nport=1"s, false, "evil", unset},
+        ParseCase{"zero_as_key", "[Server]\nhost=a\n\0port=1"s, false, "a", unset},
         ParseCase{"zero_after_values", "[Server]\nhost=a\n\0"s, false, "a", unset},
         ParseCase{"zero_in_header", "[Ser\0er]\nhost=a"s, false, "", unset}));
 
@@ -115,6 +117,35 @@ TEST(SettingsParser, PortAfterEmptyHostAtEndIsZero)
     ServerSettings settings;
     ASSERT_TRUE(ParseServerSettings("[Server]\nhost=a\nport", settings));
     EXPECT_EQ(settings.serverPort, 0u);
+}
+
+// Counts what the parser asks for, one buffer of zero bytes after another.
+class EndlessZeroBytes final : public ByteSource
+{
+public:
+    explicit EndlessZeroBytes(std::string start) : start(std::move(start)) {}
+    std::size_t ReadSome(char* buffer, std::size_t capacity) override
+    {
+        const std::size_t count = std::min(capacity, std::size_t{4096});
+        for (std::size_t i = 0; i < count; ++i)
+            buffer[i] = offset + i < start.size() ? start[offset + i] : '\0';
+        offset += count;
+        return count;
+    }
+    std::string start;
+    std::size_t offset = 0;
+};
+
+TEST(SettingsParser, ZeroByteFailsAtTheFirstOneWithoutReadingOn)
+{
+    for (const char* start : {"[Server]\nhost=", "[Server]\nhost=abc", "[Server]\nport=1 ", "[Server]\nho"})
+    {
+        SCOPED_TRACE(start);
+        EndlessZeroBytes source(start);
+        ServerSettings settings;
+        EXPECT_FALSE(ParseServerSettings(source, settings));
+        EXPECT_LE(source.offset, 4096u); // the first buffer, no more
+    }
 }
 
 TEST(SettingsParser, EnormousWordsAndLinesAreReadWhole)

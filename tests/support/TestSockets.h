@@ -1,7 +1,6 @@
 #pragma once
 
 // The few socket calls the test peers use, the same on POSIX and Winsock.
-// (On Windows the test's main has started Winsock through the toolkit.)
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -11,6 +10,12 @@ using SocketHandle = SOCKET;
 using PollEntry = WSAPOLLFD;
 using SocketLength = int;
 constexpr SocketHandle NoSocket = INVALID_SOCKET;
+
+// Winsock must be started before a test peer makes its first socket.
+inline const bool winsockStarted = [] {
+    WSADATA data;
+    return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}();
 
 inline void CloseSocket(SocketHandle s) { closesocket(s); }
 inline int PollSockets(PollEntry* entries, unsigned count, int milliseconds)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -17,7 +18,7 @@ struct EncodeCase
     const wchar_t* text;
     std::size_t maxBytes;
     std::string bytes;
-    std::size_t charactersUsed; // in UTF-16 units, as the toolkit counts them
+    std::size_t charactersUsed; // in UTF-16 units, as the window's text counts them
 };
 
 void ExpectCases(std::initializer_list<EncodeCase> cases)
@@ -25,7 +26,7 @@ void ExpectCases(std::initializer_list<EncodeCase> cases)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const LocalBytes result = ToLocalBytes(wxString(c.text), c.maxBytes);
+        const LocalBytes result = ToLocalBytes(c.text, c.maxBytes);
         EXPECT_EQ(result.bytes, c.bytes);
         EXPECT_EQ(result.charactersUsed, c.charactersUsed);
     }
@@ -47,7 +48,7 @@ TEST(AnsiCodePage, LineBreaksAndCharactersBeyondTheBasicPlane)
         {"lone_high_surrogate", L"a\xD83D" L"b", all, "a?b", 3},
         {"lone_low_surrogate", L"a\xDE00" L"b", all, "a?b", 3},
     });
-    EXPECT_EQ(ToLocalBytes(wxString(L"a\0b", 3)).bytes, "a?b");
+    EXPECT_EQ(ToLocalBytes(std::wstring_view(L"a\0b", 3)).bytes, "a?b");
 }
 
 TEST(AnsiCodePage, WesternEuropean1252HasNoBestFit)

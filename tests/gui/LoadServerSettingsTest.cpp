@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+
 namespace
 {
 TEST(LoadServerSettings, ReadsRawBytesFromTheWorkingDirectory)
@@ -36,16 +38,39 @@ TEST(LoadServerSettings, MissingFileFailsAndLeavesTheToolkitsReport)
         << log.entries[0].text;
 }
 
-TEST(LoadServerSettings, UnreadableTargetsFailWithoutCrashing)
+#ifndef _WIN32 // FIFOs and devices are POSIX things
+TEST(LoadServerSettings, WhatIsNoRegularFileFailsAtOnceUnopened)
 {
     TempDir dir;
-    std::filesystem::create_directory(dir.path / "notice.ini"); // a directory, not a file
+    std::filesystem::create_directory(dir.path / "directory");
+    ASSERT_EQ(mkfifo((dir.path / "fifo").c_str(), 0600), 0); // no writer: an open would wait for ever
+    std::filesystem::create_symlink(dir.path / "fifo", dir.path / "link_to_fifo");
     WorkingDirectory cwd(dir.path);
-    LogRecorder log;
+
+    for (const char* name : {"directory", "fifo", "link_to_fifo", "/dev/zero"})
+    {
+        SCOPED_TRACE(name);
+        LogRecorder log;
+        ServerSettings settings;
+        EXPECT_FALSE(LoadServerSettings(settings, name));
+        EXPECT_TRUE(log.entries.empty()); // nothing was opened, so the toolkit has nothing to say
+    }
+}
+#endif
+
+TEST(LoadServerSettings, ZeroByteFailsWithoutReadingOn)
+{
+    TempDir dir;
+    // A sparse file: 4 GiB of zero bytes that cost no disk, but would take
+    // seconds and gigabytes to read through.
+    const auto path = dir.Write("notice.ini", "[Server]\nhost=");
+    std::filesystem::resize_file(path, 4ull << 30);
+    WorkingDirectory cwd(dir.path);
 
     ServerSettings settings;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(LoadServerSettings(settings, "notice.ini"));
-    EXPECT_FALSE(log.entries.empty()); // the toolkit says why
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(LoadServerSettings, FileLargerThanOneBufferIsReadToTheEnd)

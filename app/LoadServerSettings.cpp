@@ -2,7 +2,10 @@
 
 #include "SettingsParser.h"
 
+#include <wx/filefn.h>
 #include <wx/wfstream.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -27,6 +30,14 @@ private:
 
 bool LoadServerSettings(ServerSettings& settings, const wxString& path)
 {
+    // A FIFO would hold the open (and start-up) for ever; a directory or a
+    // device is no settings file either.
+    // Following links, as the open would. A path that is not there goes on to
+    // the open, whose failure the toolkit reports.
+    wxStructStat status;
+    if (wxStat(path, &status) == 0 && (status.st_mode & S_IFMT) != S_IFREG)
+        return false;
+
     wxFileInputStream stream(path);
     FileStreamByteSource source(stream);
     return ParseServerSettings(source, settings);
