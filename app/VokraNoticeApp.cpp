@@ -1,11 +1,12 @@
 #include "VokraNoticeApp.h"
 
+#include "LocalEncoding.h"
+#include "Translations.h"
 #include "VokraNoticeFrame.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include <clocale>
 #include <cstdlib>
 
 VokraNoticeApp::VokraNoticeApp()
@@ -23,7 +24,9 @@ bool VokraNoticeApp::OnInit()
 {
     // Notices are bytes in the user's own encoding (UTF-8 on most desktops);
     // the toolkit leaves the C library in the plain "C" locale otherwise.
-    std::setlocale(LC_CTYPE, "");
+    UseLocalEncoding();
+    // Before the first window, and before the toolkit's first box.
+    LoadTranslations();
 
     // The base class would parse the command line; arguments are ignored.
     wxInitAllImageHandlers();

@@ -18,6 +18,7 @@ packages=(
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     libx11-dev
     desktop-file-utils groff-base
+    gettext appstream wx3.2-i18n fonts-wqy-microhei
     dpkg-dev file
 )
 for arg in "$@"; do

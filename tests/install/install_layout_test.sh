@@ -25,7 +25,13 @@ expected=(
     share/icons/hicolor/48x48/apps/vokra-notice.png
     share/icons/hicolor/scalable/apps/vokra-notice.svg
     share/man/man1/vokra-notice.1
+    share/metainfo/example.vokra.notice_tool.metainfo.xml
 )
+# One compiled catalogue per language of po/LINGUAS.
+while read -r lang; do
+    case "$lang" in ''|'#'*) continue ;; esac
+    expected+=("share/locale/$lang/LC_MESSAGES/vokra-notice.mo")
+done <"$source_dir/po/LINGUAS"
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 if [ "$actual" != "$wanted" ]; then
@@ -47,13 +53,39 @@ grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/vokra-notice.svg" \
     || fail "the scalable icon is not SVG"
 
 desktop=$prefix/share/applications/vokra-notice.desktop
-# (--no-hints: the two main categories asked for give a hint that it may be listed twice)
-if ! report=$(desktop-file-validate --no-hints "$desktop" 2>&1) || [ -n "$report" ]; then
+# Not even a hint (two main categories would give one: listed twice in menus).
+if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
     fail "desktop entry: $report"
 fi
-for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;Utility;' 'Type=Application'; do
+for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;' 'Type=Application' \
+    'Name=Vokra Notice Tool' 'Name[de]=Vokra-Mitteilungstool' 'GenericName[ja]=通知送信ツール' \
+    'Comment[pt_BR]=Envie um aviso curto ao servidor de avisos'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
 done
+# Every language of po/ names the entry, describes it and says what it is.
+while read -r lang; do
+    case "$lang" in ''|'#'*) continue ;; esac
+    for key in Name GenericName Comment; do
+        grep -q "^$key\[$lang\]=." "$desktop" || fail "desktop entry has no $key[$lang]"
+    done
+done <"$source_dir/po/LINGUAS"
+
+# Software centres read the metainfo; checked offline, and it must name the
+# menu entry and every program the package installs.
+metainfo=$prefix/share/metainfo/example.vokra.notice_tool.metainfo.xml
+if ! report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1); then
+    fail "metainfo: $report"
+fi
+grep -q '<launchable type="desktop-id">vokra-notice.desktop</launchable>' "$metainfo" \
+    || fail "metainfo does not launch the desktop entry"
+for program in "$prefix"/bin/*; do
+    grep -q "<binary>$(basename "$program")</binary>" "$metainfo" \
+        || fail "metainfo does not provide $(basename "$program")"
+done
+
+# Each catalogue is a real one that answers in its language.
+got=$(TEXTDOMAINDIR="$prefix/share/locale" LANGUAGE=de LC_ALL=C.UTF-8 gettext -d vokra-notice '&File')
+[ "$got" = "&Datei" ] || fail "the installed German catalogue gives '$got' for '&File'"
 
 # The manual renders without warnings and shows the example settings file.
 man_page=$prefix/share/man/man1/vokra-notice.1

@@ -1,0 +1,77 @@
+#include "LocalEncoding.h"
+#include "LocalText.h"
+
+#include "ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace
+{
+const wxString eacuteEuro = wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC"); // 'é€'
+
+class LocalEncodingTest : public testing::Test
+{
+protected:
+    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+
+    static bool Installed(const char* locale)
+    {
+        const std::string before = std::setlocale(LC_CTYPE, nullptr);
+        const bool installed = std::setlocale(LC_CTYPE, locale) != nullptr;
+        std::setlocale(LC_CTYPE, before.c_str());
+        return installed;
+    }
+
+    ScopedEnvironment environment;
+};
+} // namespace
+
+TEST(NamesUtf8EncodingTest, ReadsTheCodesetPartOfTheName)
+{
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "C.UTF-8", "ja_JP.Utf-8@modifier", "x.UTF_8"})
+        EXPECT_TRUE(NamesUtf8Encoding(name)) << name;
+    for (const char* name : {"", "C", "POSIX", "de_DE", "ru_RU.KOI8-R", "de_DE@euro.UTF-8", "de_DE.ISO-8859-1",
+                             "UTF-8", "de.UTF-16"})
+        EXPECT_FALSE(NamesUtf8Encoding(name)) << name;
+}
+
+TEST_F(LocalEncodingTest, AMissingUtf8LocaleStillSendsUtf8Bytes)
+{
+    if (Installed("de_DE.UTF-8"))
+        GTEST_SKIP() << "de_DE.UTF-8 is installed here; this is about a machine without it";
+    for (const char* variable : {"LANG", "LC_CTYPE", "LC_ALL"})
+    {
+        environment.OnlyLocale(variable, "de_DE.UTF-8");
+        EXPECT_EQ(UseLocalEncoding(), "C.UTF-8") << variable;
+        EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "\xC3\xA9\xE2\x82\xAC") << variable;
+        std::setlocale(LC_CTYPE, "C");
+    }
+}
+
+TEST_F(LocalEncodingTest, WhatDoesNotNameUtf8StaysPlainC)
+{
+    if (Installed("de_DE") || Installed("de_DE.UTF-8"))
+        GTEST_SKIP() << "German locales are installed here";
+    // A missing locale of unknown encoding: no guessing.
+    environment.OnlyLocale("LANG", "de_DE");
+    EXPECT_EQ(UseLocalEncoding(), "C");
+    EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "??");
+
+    // An explicit C wins over a UTF-8 LANG, as in the C library.
+    environment.OnlyLocale("LANG", "de_DE.UTF-8");
+    environment.Set("LC_ALL", "C");
+    EXPECT_EQ(UseLocalEncoding(), "C");
+    EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "??");
+}
+
+TEST_F(LocalEncodingTest, AnInstalledLocaleIsTakenAsItIs)
+{
+    environment.OnlyLocale("LANG", "C.UTF-8");
+    EXPECT_EQ(UseLocalEncoding(), "C.UTF-8");
+    EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "\xC3\xA9\xE2\x82\xAC");
+
+    environment.OnlyLocale(nullptr, nullptr);
+    EXPECT_EQ(UseLocalEncoding(), "C");
+}
