@@ -1,7 +1,7 @@
 ; Installer for the Vokra Notice Tool (NSIS 3). The build hands in every path:
-;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DPROGRAM=.../vokra-notice.exe
-;            -DICON=.../appicon.ico -DEXAMPLE_INI=.../notice.ini -DOUTFILE=.../setup.exe
-;            installer.nsi
+;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DSTAGE=DIR
+;            -DICON=.../appicon.ico -DOUTFILE=.../setup.exe installer.nsi
+; DIR holds vokra-notice.exe, the example notice.ini and locale/ (the catalogues).
 ;
 ; A per-user installation: no administrator rights, the program under
 ; %LOCALAPPDATA%\Programs, and the settings in a folder of the user's own.
@@ -60,15 +60,16 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 
 Section "Install"
     SetOutPath "$INSTDIR"
-    File "/oname=vokra-notice.exe" "${PROGRAM}"
-    File "/oname=notice.example.ini" "${EXAMPLE_INI}"
+    File "${STAGE}\vokra-notice.exe"
+    File "/oname=notice.example.ini" "${STAGE}\notice.ini"
+    File /nonfatal /r "${STAGE}\locale"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; The settings folder. A notice.ini already there is the user's: keep it.
     CreateDirectory "${SETTINGS_DIR}"
     SetOverwrite off
     SetOutPath "${SETTINGS_DIR}"
-    File "/oname=notice.ini" "${EXAMPLE_INI}"
+    File "/oname=notice.ini" "${STAGE}\notice.ini"
     SetOverwrite on
 
     ; CreateShortCut takes the output folder as the shortcut's "Start in".
@@ -96,6 +97,7 @@ Section "Uninstall"
     Delete "${SHORTCUT}"
     Delete "$INSTDIR\vokra-notice.exe"
     Delete "$INSTDIR\notice.example.ini"
+    RMDir /r "$INSTDIR\locale" ; ours alone: the catalogues
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
