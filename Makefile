@@ -13,11 +13,7 @@ RELEASE_DIR ?= build-release
 # that windows/build-wxwidgets.sh builds once into ~/.cache/vokra-notice.
 WINDOWS_BUILD_DIR ?= build-windows
 
-<<<<<<< HEAD
-.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check windows test-windows clean
-=======
-.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages clean
->>>>>>> i18n
+.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages windows test-windows clean
 
 all: build
 
@@ -70,7 +66,6 @@ package: release
 package-check: package
 	@scripts/check-package $(RELEASE_DIR)
 
-<<<<<<< HEAD
 # build-windows/vokra-notice.exe, the installer and the portable .zip.
 windows:
 	@scripts/install-deps.sh windows
@@ -84,7 +79,7 @@ windows:
 # with a window manager on a virtual display.
 test-windows: windows
 	@scripts/with-xvfb.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
-=======
+
 # Regenerates po/vokra-notice.pot from the sources and merges it into each po/<lang>.po.
 pot:
 	@po/update-pot.sh
@@ -92,7 +87,6 @@ pot:
 # Every language's window, on a virtual display, in one picture: build/languages/contact-sheet.png
 languages: build
 	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh $(BUILD_DIR)
->>>>>>> i18n
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_BUILD_DIR)

@@ -131,11 +131,10 @@ send)
     ;;
 cp1252)
     # Western European Windows: é is one byte; a letter the code page lacks
-    # is '?' (never a best-fit look-alike: ā would become a), and so is a
-    # character beyond U+FFFF, once.
+    # is '?', never a best-fit look-alike (ā would become a).
     tool_env=(LC_ALL=en_US.UTF-8)
-    send_and_capture eacute
-    [ "$received" = "06000b00e900" ] || fail "é went out as '$received'"
+    send_and_capture eacute amacron
+    [ "$received" = "07000b00e93f00" ] || fail "éā went out as '$received'"
     ;;
 refused)
     write_ini "$(unused_port)"
