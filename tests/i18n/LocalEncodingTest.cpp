@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 namespace
 {
-const wxString eacuteEuro = wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC"); // 'é€'
+const std::wstring eacuteEuro = L"\u00E9\u20AC"; // 'é€'
 
 class LocalEncodingTest : public testing::Test
 {
