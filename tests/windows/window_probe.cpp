@@ -1,8 +1,8 @@
 // Looks at a running program's top-level window the way Windows sees it and
-// prints what the tests compare, one "key value" line each:
+// prints what the tests compare, one "key value" line each (its icon is read
+// on the X side: wine keeps icon handles to the process that made them):
 //   client WxH           the client area in physical pixels
 //   dpi N                the window's DPI
-//   icon_big WxH, icon_small WxH, icon_is_appicon yes|no
 //   message_name NAME    what a screen reader (MSAA) announces for the
 //                        multi-line text box
 // Usage: window_probe.exe TITLE [SECONDS]   (status 1 if no such window)
@@ -12,9 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -50,68 +48,6 @@ UINT WindowDpi(HWND window)
     return dpi;
 }
 
-SIZE IconSize(HICON icon)
-{
-    SIZE size{0, 0};
-    ICONINFO info{};
-    if (icon && GetIconInfo(icon, &info))
-    {
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        size.cx = bitmap.bmWidth;
-        size.cy = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
-        if (info.hbmColor)
-            DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
-    return size;
-}
-
-// The icon drawn into a 32-bit bitmap, so two icons can be compared pixel by pixel.
-std::vector<DWORD> IconPixels(HICON icon, SIZE size)
-{
-    std::vector<DWORD> pixels(static_cast<std::size_t>(size.cx * size.cy));
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    DrawIconEx(dc, 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
-    GdiFlush();
-    std::memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    return pixels;
-}
-
-// The "APPICON" resource of the executable that owns `window`, at `size`.
-HICON ResourceIcon(HWND window, SIZE size)
-{
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process)
-        return nullptr;
-    wchar_t path[MAX_PATH];
-    DWORD length = MAX_PATH;
-    const BOOL found = QueryFullProcessImageNameW(process, 0, path, &length);
-    CloseHandle(process);
-    if (!found)
-        return nullptr;
-    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    if (!module)
-        return nullptr;
-    HICON icon = static_cast<HICON>(LoadImageW(module, L"APPICON", IMAGE_ICON, size.cx, size.cy, 0));
-    FreeLibrary(module);
-    return icon;
-}
-
 BOOL CALLBACK FindMultiLineEdit(HWND child, LPARAM result)
 {
     wchar_t className[64];
@@ -127,8 +63,10 @@ BOOL CALLBACK FindMultiLineEdit(HWND child, LPARAM result)
 std::string AccessibleName(HWND control)
 {
     IAccessible* accessible = nullptr;
+    // __uuidof, not IID_IAccessible: linked against oleacc's import library,
+    // that name is the DLL's export thunk, not the interface identifier.
     const HRESULT found = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                                     IID_IAccessible, reinterpret_cast<void**>(&accessible));
+                                                     __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
     if (FAILED(found) || !accessible)
     {
         char text[64];
@@ -187,25 +125,6 @@ int main(int argc, char** argv)
     GetClientRect(window, &client);
     std::printf("client %ldx%ld\n", client.right, client.bottom);
     std::printf("dpi %u\n", WindowDpi(window));
-
-    DWORD_PTR big = 0;
-    DWORD_PTR small = 0;
-    SendMessageTimeoutW(window, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &big);
-    SendMessageTimeoutW(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 5000, &small);
-    const SIZE bigSize = IconSize(reinterpret_cast<HICON>(big));
-    const SIZE smallSize = IconSize(reinterpret_cast<HICON>(small));
-    std::printf("icon_big %ldx%ld\nicon_small %ldx%ld\n", bigSize.cx, bigSize.cy, smallSize.cx,
-                smallSize.cy);
-    bool isAppIcon = false;
-    if (big && bigSize.cx > 0)
-    {
-        if (HICON resource = ResourceIcon(window, bigSize))
-        {
-            isAppIcon = IconPixels(reinterpret_cast<HICON>(big), bigSize) == IconPixels(resource, bigSize);
-            DestroyIcon(resource);
-        }
-    }
-    std::printf("icon_is_appicon %s\n", isAppIcon ? "yes" : "no");
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND edit = nullptr;

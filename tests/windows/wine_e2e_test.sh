@@ -81,7 +81,14 @@ screenshot() { import -window root "$shots/$1.png" 2>/dev/null; }
 
 quit_tool() {
     press_in_window "$window" alt+F4
-    wait_exit "$tool" 15; local status=$?
+    # A second press only if the first never reached the window (wine's
+    # focus can lag behind the window manager's); the program must be gone.
+    for _ in $(seq 1 80); do kill -0 "$tool" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$tool" 2>/dev/null; then
+        echo "note: the first Alt+F4 did not arrive; pressing again"
+        press_in_window "$window" alt+F4
+    fi
+    wait_exit "$tool" 10; local status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after Alt+F4"
 }
 
@@ -117,10 +124,9 @@ window)
         probe_window
         probe_is client 280x195
         probe_is dpi 96
-        probe_is icon_is_appicon yes
-        probe_is icon_big 32x32
-        probe_is icon_small 16x16
         probe_is message_name Message
+        python3 "$here/window_icon_check.py" "$window" "$project/resources/icons" \
+            || fail "the window does not carry the application icon"
         screenshot window
         quit_tool
     fi
@@ -133,7 +139,9 @@ cp1252)
     # Western European Windows: é is one byte; a letter the code page lacks
     # is '?', never a best-fit look-alike (ā would become a).
     tool_env=(LC_ALL=en_US.UTF-8)
-    send_and_capture eacute amacron
+    # (ā by its code: wine turns only Latin-1 key names into letters here.)
+    python3 "$here/bind_keysyms.py" eacute U0101 || fail "cannot bind é and ā to keys"
+    send_and_capture eacute U0101
     [ "$received" = "07000b00e93f00" ] || fail "éā went out as '$received'"
     ;;
 refused)
