@@ -127,7 +127,7 @@ LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes)
 }
 
 #ifdef _WIN32
-std::wstring FromLocalBytes(std::string_view bytes)
+std::wstring FromLocalBytes(std::string_view bytes, wchar_t /*replacement*/)
 {
     if (bytes.empty() || bytes.size() > INT_MAX)
         return std::wstring();
@@ -141,7 +141,7 @@ std::wstring FromLocalBytes(std::string_view bytes)
     return text;
 }
 #else
-std::wstring FromLocalBytes(std::string_view bytes)
+std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
 {
     std::wstring text;
     std::mbstate_t state{};
@@ -153,7 +153,7 @@ std::wstring FromLocalBytes(std::string_view bytes)
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
         {
             state = std::mbstate_t{};
-            text += static_cast<wchar_t>(0xFFFD);
+            text += replacement;
             ++i;
         }
         else

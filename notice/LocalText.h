@@ -24,6 +24,7 @@ struct LocalBytes
 // so a character or a line break is never split.
 LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes = std::string::npos);
 
-// Decodes local-encoding bytes for display; a byte that does not decode
-// shows as U+FFFD.
-std::wstring FromLocalBytes(std::string_view bytes);
+// Decodes local-encoding bytes, for display or to take text in; a byte that
+// does not decode becomes `replacement` (on Windows, the code page's own
+// default character whatever `replacement` is).
+std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement = 0xFFFD);

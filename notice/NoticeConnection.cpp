@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #ifdef _WIN32
@@ -254,13 +255,23 @@ SendResult NoticeConnection::Resolve(const std::string& host, std::uint32_t& add
             std::lock_guard<std::mutex> lock(lookupMutex);
             lookup = pending;
         }
-        std::thread([pending, host] {
-            LookupAnswer found = LookUp(host, false);
-            std::lock_guard<std::mutex> lock(pending->mutex);
-            pending->answer = found;
-            pending->done = true;
-            pending->finished.notify_all();
-        }).detach();
+        try
+        {
+            std::thread([pending, host] {
+                LookupAnswer found = LookUp(host, false);
+                std::lock_guard<std::mutex> lock(pending->mutex);
+                pending->answer = found;
+                pending->done = true;
+                pending->finished.notify_all();
+            }).detach();
+        }
+        catch (const std::system_error& error)
+        {
+            // Out of threads: the process is in trouble, but a send is no reason to end it.
+            std::lock_guard<std::mutex> lock(lookupMutex);
+            lookup.reset();
+            return {SendOutcome::LookupFailed, error.what()};
+        }
 
         std::unique_lock<std::mutex> lock(pending->mutex);
         pending->finished.wait_until(lock, deadline, [&] { return pending->done || cancelled; });

@@ -10,12 +10,14 @@ valgrind_packages=(valgrind)                          # make valgrind
 # make windows / test-windows: MinGW-w64, zlib for it, wine to run the tests, NSIS for
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext)
+measure_packages=(netcat-openbsd socat xxd bc)        # scripts/measure-send: the yardsticks
 
 packages=(
     build-essential cmake pkg-config
     libwxgtk3.2-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
+    iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
@@ -26,6 +28,7 @@ for arg in "$@"; do
         fuzz) packages+=("${fuzz_packages[@]}") ;;
         valgrind) packages+=("${valgrind_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
+        measure) packages+=("${measure_packages[@]}") ;;
         *) packages+=("$arg") ;;
     esac
 done

@@ -11,6 +11,8 @@ mkdir -p "$out"
 programs=(
     tests/settings_tests
     tests/notice_tests
+    tests/connection_tests
+    tests/cli_tests
     tests/listener/vokra_listener_decoder_tests
 )
 

@@ -1,7 +1,8 @@
 ; Installer for the Vokra Notice Tool (NSIS 3). The build hands in every path:
 ;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DSTAGE=DIR
 ;            -DICON=.../appicon.ico -DOUTFILE=.../setup.exe installer.nsi
-; DIR holds vokra-notice.exe, the example notice.ini and locale/ (the catalogues).
+; DIR holds vokra-notice.exe, vokra-notice-send.exe, the example notice.ini and
+; locale/ (the catalogues).
 ;
 ; A per-user installation: no administrator rights, the program under
 ; %LOCALAPPDATA%\Programs, and the settings in a folder of the user's own.
@@ -61,6 +62,7 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 Section "Install"
     SetOutPath "$INSTDIR"
     File "${STAGE}\vokra-notice.exe"
+    File "${STAGE}\vokra-notice-send.exe"
     File "/oname=notice.example.ini" "${STAGE}\notice.ini"
     File /nonfatal /r "${STAGE}\locale"
     WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -96,6 +98,7 @@ SectionEnd
 Section "Uninstall"
     Delete "${SHORTCUT}"
     Delete "$INSTDIR\vokra-notice.exe"
+    Delete "$INSTDIR\vokra-notice-send.exe"
     Delete "$INSTDIR\notice.example.ini"
     RMDir /r "$INSTDIR\locale" ; ours alone: the catalogues
     Delete "$INSTDIR\uninstall.exe"

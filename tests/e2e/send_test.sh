@@ -87,5 +87,26 @@ if start_tool "$(cat "$work/port")"; then
     wait_exit "$tool" 10 >/dev/null
 fi
 
+# 4. A press doubled (Alt+S twice, as fast as keys go) is one send, one box.
+rm -f "$work/port"
+"$listener" --port 0 --port-file "$work/port" --timeout 60 > "$work/listener4.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+if start_tool "$(cat "$work/port")"; then
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --clearmodifiers --delay 30 alt+s alt+s
+    if box=$(wait_window '^Info$' 15); then
+        press_in_window "$box" Return
+    else
+        fail "no success box after a doubled press"
+    fi
+    sleep 1
+    xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1 && fail "a second box after a doubled press"
+    count=$(grep -c '^#[0-9]* ' "$work/listener4.log")
+    [ "$count" -eq 1 ] || fail "a doubled press sent $count notices: $(cat "$work/listener4.log")"
+    press_in_window "$window" alt+F4
+    wait_exit "$tool" 10 >/dev/null
+fi
+
 [ "$failures" -eq 0 ] && echo "send: all cases passed" && exit 0
 exit 1

@@ -9,11 +9,16 @@ source "$(dirname "$0")/xdo-helpers.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# run_case NAME INI_CONTENT_OR_- EXPECTED_BOX_TITLES...
+# run_case NAME INI_CONTENT|-|FIFO|DIRECTORY EXPECTED_BOX_TITLES...
 run_case() {
     local name=$1 ini=$2; shift 2
     local dir; dir=$(mktemp -d)
-    [ "$ini" != "-" ] && printf '%b' "$ini" > "$dir/notice.ini"
+    case $ini in
+        -) ;;
+        FIFO) mkfifo "$dir/notice.ini" ;;           # no writer: opening it would wait for ever
+        DIRECTORY) mkdir "$dir/notice.ini" ;;
+        *) printf '%b' "$ini" > "$dir/notice.ini" ;;
+    esac
     (cd "$dir" && exec "$binary" --ignored-argument) &
     local pid=$!
 
@@ -46,6 +51,8 @@ run_case() {
 
 run_case missing_file - "Error" "Vokra-notice Error"
 run_case malformed_file '[Server]\nname=x\n' "Error"
+run_case fifo FIFO "Error"
+run_case directory DIRECTORY "Error"
 
 [ "$failures" -eq 0 ] && echo "startup failure: all cases passed" && exit 0
 exit 1

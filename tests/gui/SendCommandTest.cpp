@@ -5,6 +5,8 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <filesystem>
+
 namespace
 {
 const std::string helloPacket("\x0A\0\x0B\0Hello\0", 10);
@@ -117,21 +119,36 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
 
 TEST_F(SendCommandTest, AnAboutBoxOpenedDuringTheSendDoesNotHoldTheWrite)
 {
-    LoopbackListener listener;
+    // The connection waits in a full accept queue until the About box is up.
+    LoopbackListener::Options options;
+    options.accept = false;
+    options.backlog = 0;
+    LoopbackListener listener(options);
+    ASSERT_TRUE(listener.FillAcceptQueue());
     MakeFrameFor("127.0.0.1", listener.Port());
     Type("Hello");
 
-    // F1 while the send is under way: its box is modal and stays up until the
-    // packet has arrived (or 5 seconds pass).
+    // F1 while the send waits. Its box is modal; while it is up the server
+    // starts accepting, and the packet must arrive without the box going.
+    const auto helloArrived = [&] {
+        for (const auto& connection : listener.Connections())
+            if (connection.bytes == helloPacket)
+                return true;
+        return false;
+    };
     bool arrivedWhileAboutShown = false;
     wxTheApp->CallAfter([&] {
         wxCommandEvent about(wxEVT_MENU, VokraNoticeFrame::ID_MNUABOUT);
         frame->GetEventHandler()->ProcessEvent(about);
     });
     dialogs.whileShown = [&](const DialogRecorder::Box& box) {
-        if (box.caption == "About")
-            arrivedWhileAboutShown = listener.WaitFor(1, false, std::chrono::seconds(5))
-                && listener.Connections()[0].bytes == helloPacket;
+        if (box.caption != "About")
+            return;
+        listener.StartAccepting();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!helloArrived() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        arrivedWhileAboutShown = helloArrived();
     };
     PressSend();
 
@@ -160,6 +177,34 @@ TEST_F(SendCommandTest, TheAnyAddressIsNoServer)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(anyAddress.Connections().empty());
+}
+
+std::size_t EntriesIn(const char* directory)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(directory))
+        ++count;
+    return count;
+}
+
+TEST_F(SendCommandTest, ManySendsLeaveNoDescriptorOrThreadBehind)
+{
+    LoopbackListener listener;
+    MakeFrameFor("127.0.0.1", listener.Port());
+    Type("Hello");
+    PressSend(); // the first send sets up what lasts (the toolkit's wake-up pipe and such)
+    ASSERT_TRUE(listener.WaitFor(1, true));
+    const std::size_t descriptors = EntriesIn("/proc/self/fd");
+    const std::size_t threads = EntriesIn("/proc/self/task");
+
+    constexpr std::size_t sends = 200;
+    for (std::size_t i = 0; i < sends; ++i)
+        PressSend();
+    ASSERT_TRUE(listener.WaitFor(1 + sends, true, std::chrono::seconds(30)));
+    EXPECT_EQ(dialogs.boxes.size(), 1 + sends);
+    EXPECT_EQ(dialogs.boxes.back().message, "Message successfully sent!");
+    EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
+    EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
 }
 
 TEST_F(SendCommandTest, NothingListeningShowsTheErrorBox)

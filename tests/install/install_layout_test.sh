@@ -16,6 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --
 expected=(
     bin/vokra-notice
     bin/vokra-notice-listener
+    bin/vokra-notice-send
     share/applications/vokra-notice.desktop
     share/doc/vokra-notice/examples/notice.ini
     share/icons/hicolor/128x128/apps/vokra-notice.png
@@ -26,6 +27,7 @@ expected=(
     share/icons/hicolor/scalable/apps/vokra-notice.svg
     share/man/man1/vokra-notice.1
     share/metainfo/example.vokra.notice_tool.metainfo.xml
+    share/man/man1/vokra-notice-send.1
 )
 # One compiled catalogue per language of po/LINGUAS.
 while read -r lang; do
@@ -39,7 +41,7 @@ if [ "$actual" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$actual") | sed -n 's/^[<>]/  &/p'
 fi
 
-for program in bin/vokra-notice bin/vokra-notice-listener; do
+for program in bin/vokra-notice bin/vokra-notice-listener bin/vokra-notice-send; do
     [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
@@ -98,6 +100,19 @@ while IFS= read -r line; do
 done <"$source_dir/examples/notice.ini"
 for phrase in 'NOTICE PACKET' 'EXIT STATUS' '0x0B 0x00'; do
     grep -qF -- "$phrase" <<<"$rendered" || fail "man page lacks '$phrase'"
+done
+
+# The command line's manual: renders cleanly, documents every exit status.
+send_page=$prefix/share/man/man1/vokra-notice-send.1
+if ! rendered=$(groff -man -Tutf8 -ww "$send_page" 2>"$prefix/groff.err") || [ -s "$prefix/groff.err" ]; then
+    fail "vokra-notice-send man page: $(cat "$prefix/groff.err")"
+fi
+rendered=$(echo "$rendered" | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+for phrase in 'EXIT STATUS' '--truncate' '--dry-run' 'host=10.0.0.5'; do
+    grep -qF -- "$phrase" <<<"$rendered" || fail "vokra-notice-send man page lacks '$phrase'"
+done
+for status in 0 64 65 66 68 69 74 75 78; do
+    grep -qE "^ +$status\b" <<<"$rendered" || fail "vokra-notice-send man page lacks exit status $status"
 done
 
 [ "$failures" -eq 0 ] && echo "install layout: all checks passed" && exit 0

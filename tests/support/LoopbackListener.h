@@ -98,6 +98,17 @@ public:
         return false;
     }
 
+    // For a listener made not to accept: lets the queued fillers go and starts
+    // taking connections, so an attempt that waited gets through on its next try.
+    void StartAccepting()
+    {
+        for (int client : fillers)
+            close(client);
+        fillers.clear();
+        if (!worker.joinable())
+            worker = std::thread([this] { Serve(); });
+    }
+
     // For a listener that does not accept: connects clients until one can no
     // longer get through, so the next connection attempt waits.
     bool FillAcceptQueue()

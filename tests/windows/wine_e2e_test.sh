@@ -6,7 +6,7 @@
 #
 # BUILD_DIR holds vokra-notice.exe, the installer, tests/windows/window_probe.exe
 # and the wine prefix. Screenshots go to BUILD_DIR/tests/windows/screenshots/.
-# Cases: window send refused missing_ini cp1252 dpi144 installer
+# Cases: window send refused missing_ini cp1252 dpi144 installer send_cli
 set -uo pipefail
 case_name=$1
 build=$(realpath "$2")
@@ -245,6 +245,21 @@ installer)
     [ -e "$shortcut" ] && fail "shortcut left"
     wine_run reg query "$key" >/dev/null 2>&1 && fail "still registered"
     [ -f "$settings_dir/notice.ini" ] || fail "the user's notice.ini was removed"
+    ;;
+send_cli)
+    # The command-line sender, the same bytes, and the exit statuses a
+    # script on Windows reads: 0 sent, 69 refused.
+    sender=$build/vokra-notice-send.exe
+    python3 "$here/capture_peer.py" "$work/port" "$work/received" 60 &
+    pids+=($!)
+    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    wine_run "$sender" --host 127.0.0.1 --port "$(cat "$work/port")" Hello; status=$?
+    [ "$status" -eq 0 ] || fail "send ended with status $status"
+    for _ in $(seq 1 100); do [ -e "$work/received" ] && break; sleep 0.1; done
+    received=$(cat "$work/received" 2>/dev/null)
+    [ "$received" = "0a000b0048656c6c6f00" ] || fail "the listener received '$received'"
+    wine_run "$sender" --host 127.0.0.1 --port "$(unused_port)" Hello 2>"$work/stderr"; status=$?
+    [ "$status" -eq 69 ] || fail "refused ended with status $status: $(cat "$work/stderr")"
     ;;
 *)
     echo "unknown case $case_name"; exit 2 ;;

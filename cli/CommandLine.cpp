@@ -1,0 +1,217 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+// 0..65535 exactly: digits only, no sign, no spaces, no wrapping. A person
+// typed it, so anything else is a mistake worth telling them about.
+std::optional<std::uint16_t> ParsePortArgument(const std::string& text)
+{
+    if (text.empty() || text.size() > 5)
+        return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text)
+    {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+// A positive number of seconds, fractions allowed, up to a day.
+std::optional<double> ParseSeconds(const std::string& text)
+{
+    if (text.empty() || !(text[0] >= '0' && text[0] <= '9'))
+        return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(value > 0) || value > 86400)
+        return std::nullopt;
+    return value;
+}
+
+// The user's own text inside a one-line message: control bytes (a line
+// break in an argument) are shown as \xHH so the message stays one line.
+std::string Quoted(const std::string& text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string quoted = "'";
+    for (const char c : text)
+    {
+        const unsigned byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+        {
+            quoted += "\\x";
+            quoted += digits[byte >> 4];
+            quoted += digits[byte & 0x0F];
+        }
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+ParsedCommandLine UsageError(std::string what)
+{
+    ParsedCommandLine parsed;
+    parsed.action = ParsedCommandLine::Action::UsageError;
+    parsed.error = std::move(what);
+    return parsed;
+}
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    ParsedCommandLine parsed;
+    SendOptions& options = parsed.options;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        std::string argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-')
+        {
+            options.words.push_back(argument); // "-" alone is a word too
+            continue;
+        }
+        if (argument == "--")
+        {
+            optionsEnded = true;
+            continue;
+        }
+
+        // --name=value is the same as --name value.
+        std::optional<std::string> attached;
+        if (argument.rfind("--", 0) == 0)
+        {
+            const std::size_t equals = argument.find('=');
+            if (equals != std::string::npos)
+            {
+                attached = argument.substr(equals + 1);
+                argument.erase(equals);
+            }
+        }
+        const auto value = [&](const char* name) -> std::optional<std::string> {
+            if (attached)
+                return attached;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            parsed = UsageError(std::string(name) + " needs a value");
+            return std::nullopt;
+        };
+        const auto flag = [&](const char* name) {
+            if (attached)
+                parsed = UsageError(std::string(name) + " takes no value");
+            return !attached;
+        };
+
+        if (argument == "-c" || argument == "--config")
+        {
+            const auto path = value("--config");
+            if (!path)
+                return parsed;
+            options.configPath = *path;
+            options.configGiven = true;
+        }
+        else if (argument == "-H" || argument == "--host")
+        {
+            const auto host = value("--host");
+            if (!host)
+                return parsed;
+            options.host = *host;
+        }
+        else if (argument == "-p" || argument == "--port")
+        {
+            const auto text = value("--port");
+            if (!text)
+                return parsed;
+            options.port = ParsePortArgument(*text);
+            if (!options.port)
+                return UsageError("--port must be a whole number from 0 to 65535, not " + Quoted(*text));
+        }
+        else if (argument == "-t" || argument == "--timeout")
+        {
+            const auto text = value("--timeout");
+            if (!text)
+                return parsed;
+            const auto seconds = ParseSeconds(*text);
+            if (!seconds)
+                return UsageError("--timeout must be a number of seconds above 0 (at most 86400), not " + Quoted(*text));
+            options.timeoutSeconds = *seconds;
+        }
+        else if (argument == "--truncate")
+        {
+            if (!flag("--truncate"))
+                return parsed;
+            options.truncate = true;
+        }
+        else if (argument == "-n" || argument == "--dry-run")
+        {
+            if (!flag("--dry-run"))
+                return parsed;
+            options.dryRun = true;
+        }
+        else if (argument == "-v" || argument == "--verbose")
+        {
+            if (!flag("--verbose"))
+                return parsed;
+            options.verbose = true;
+        }
+        else if (argument == "-h" || argument == "--help")
+            parsed.action = ParsedCommandLine::Action::Help;
+        else if (argument == "-V" || argument == "--version")
+        {
+            if (parsed.action != ParsedCommandLine::Action::Help)
+                parsed.action = ParsedCommandLine::Action::Version;
+        }
+        else
+            return UsageError("unknown option " + Quoted(argument));
+    }
+    return parsed;
+}
+
+const char* UsageText()
+{
+    return R"(Usage: vokra-notice-send [OPTIONS] [MESSAGE...]
+Send one notice to the notice server, as the Vokra Notice Tool's window does.
+
+The message is the arguments joined by single spaces, or standard input when
+there are none or the only one is '-' (one line break at its very end is
+dropped). It is taken in the locale's encoding; CR LF and a lone CR become one
+line break, and a character the encoding lacks, or a zero byte, becomes '?'.
+A notice carries at most 125 bytes.
+
+The server comes from notice.ini in the working directory, as for the window.
+
+Options:
+  -c, --config FILE      read the server from FILE instead of ./notice.ini
+  -H, --host HOST        send to HOST (host name or dotted IPv4 address)
+  -p, --port PORT        send to PORT, 0 to 65535
+                         (--host and --port together need no notice.ini)
+  -t, --timeout SECONDS  give up after SECONDS for lookup, connection and
+                         write together (default 30)
+      --truncate         cut a message over 125 bytes to fit, never inside a
+                         character or line break, and say how much was dropped
+  -n, --dry-run          print the packet in hex on one line; send nothing
+  -v, --verbose          say what was done, on standard error
+  -h, --help             show this help and end
+  -V, --version          show the version and end
+
+Exit status:
+  0   sent: every byte handed to the system
+  64  usage: the command line is wrong
+  65  message too long (over 125 bytes, without --truncate)
+  66  notice.ini cannot be opened (missing, unreadable, not a regular file)
+  68  host does not resolve (or is empty, or the any-address 0.0.0.0)
+  69  connection refused or server unreachable
+  74  failed while writing (connection reset), or standard input unreadable
+  75  timed out
+  78  notice.ini malformed
+)";
+}

@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Action = ParsedCommandLine::Action;
+
+struct PortCase
+{
+    const char* text;
+    bool accepted;
+    unsigned port;
+};
+
+TEST(CommandLine, PortIsZeroTo65535Exactly)
+{
+    const PortCase cases[] = {
+        {"0", true, 0},        {"65535", true, 65535}, {"9000", true, 9000}, {"00080", true, 80},
+        {"65536", false, 0},   {"70000", false, 0},    {"-1", false, 0},     {"+5", false, 0},
+        {"", false, 0},        {"80a", false, 0},      {" 80", false, 0},    {"999999", false, 0},
+        {"0x50", false, 0},
+    };
+    for (const PortCase& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const ParsedCommandLine parsed = ParseCommandLine({"--port", c.text, "hi"});
+        EXPECT_EQ(parsed.action, c.accepted ? Action::Send : Action::UsageError);
+        if (c.accepted)
+        {
+            EXPECT_EQ(*parsed.options.port, c.port);
+        }
+    }
+}
+
+TEST(CommandLine, OptionsWordsAndTheirEnd)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {"-c", "other.ini", "--host=h", "-t", "2.5", "--truncate", "-n", "-v", "a", "--", "-b", "--help"});
+    ASSERT_EQ(parsed.action, Action::Send);
+    const SendOptions& o = parsed.options;
+    EXPECT_EQ(o.configPath, "other.ini");
+    EXPECT_EQ(*o.host, "h");
+    EXPECT_FALSE(o.port);
+    EXPECT_DOUBLE_EQ(o.timeoutSeconds, 2.5);
+    EXPECT_TRUE(o.truncate && o.dryRun && o.verbose);
+    EXPECT_EQ(o.words, (std::vector<std::string>{"a", "-b", "--help"}));
+    EXPECT_TRUE(o.NeedsSettingsFile());
+    EXPECT_FALSE(o.MessageFromStandardInput());
+}
+
+TEST(CommandLine, WhereTheMessageAndServerComeFrom)
+{
+    EXPECT_TRUE(ParseCommandLine({}).options.MessageFromStandardInput());
+    EXPECT_TRUE(ParseCommandLine({"-"}).options.MessageFromStandardInput());
+    EXPECT_FALSE(ParseCommandLine({"-", "-"}).options.MessageFromStandardInput());
+    EXPECT_FALSE(ParseCommandLine({"-H", "h", "-p", "1"}).options.NeedsSettingsFile());
+    EXPECT_TRUE(ParseCommandLine({"-H", "h"}).options.NeedsSettingsFile());
+    EXPECT_TRUE(ParseCommandLine({"-H", "h", "-p", "1", "-c", "x.ini"}).options.NeedsSettingsFile());
+    EXPECT_DOUBLE_EQ(ParseCommandLine({}).options.timeoutSeconds, 30);
+}
+
+TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--timeout", "0"}, "--timeout must be"},
+        {{"--timeout", "-1"}, "--timeout must be"},
+        {{"--timeout", "nan"}, "--timeout must be"},
+        {{"--timeout", "1e9"}, "--timeout must be"},
+        {{"--host"}, "--host needs a value"},
+        {{"--dry-run=yes"}, "--dry-run takes no value"},
+        {{"-x"}, "unknown option '-x'"},
+        // Found by the command-line fuzzer: the message must stay one line.
+        {{"--a\nb"}, "unknown option '--a\\x0Ab'"},
+        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\x0D'"},
+    };
+    for (const auto& [arguments, error] : cases)
+    {
+        SCOPED_TRACE(arguments[0]);
+        const ParsedCommandLine parsed = ParseCommandLine(arguments);
+        EXPECT_EQ(parsed.action, Action::UsageError);
+        EXPECT_EQ(parsed.error.rfind(error, 0), 0u) << parsed.error;
+        EXPECT_EQ(parsed.error.find_first_of("\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
+    EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::Version);
+}
+} // namespace

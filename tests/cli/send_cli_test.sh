@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# vokra-notice-send against real loopback peers: one table of invocations and
+# what each must give (exit status, the cause on standard error, what the demo
+# listener received), then the cases that need a peer of their own.
+# Usage: send_cli_test.sh SENDER LISTENER
+set -uo pipefail
+sender=$(realpath "$1")
+listener=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
+"$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+port=$(cat "$work/port")
+unused=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+
+mkdir -p "$work/ok" "$work/missing" "$work/malformed" "$work/directory" "$work/fifo"
+printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$port" > "$work/ok/notice.ini"
+printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$unused" > "$work/ok/refused.ini"
+printf '[Server]\nname=x\n' > "$work/malformed/notice.ini"
+mkdir "$work/directory/notice.ini"
+mkfifo "$work/fifo/notice.ini"
+
+# The listener's line for connection N, or "none" if it does not come
+# within half a second.
+received=0
+notice_number() {
+    local n=$1
+    for _ in $(seq 1 5); do
+        if grep -q "^#$n " "$work/listener.log"; then
+            grep "^#$n " "$work/listener.log" | sed 's/^#[0-9]* from [0-9.:]*: //'
+            return
+        fi
+        sleep 0.1
+    done
+    echo none
+}
+next_notice() { # sets $seen
+    seen=$(notice_number $((received + 1)))
+    [ "$seen" = none ] || received=$((received + 1))
+}
+
+x125=$(printf 'x%.0s' $(seq 1 125))
+x126=${x125}x
+
+# name | dir | stdin ("-" for none) | status | stderr pattern | at the listener | arguments...
+# The listener shows text escaped: \n for a line break, \xHH above 0x7F.
+cases=(
+"arguments|ok|-|0|^$|notice (10 bytes, code 11): \"Hello\"|Hello"
+"arguments_joined|ok|-|0|^$|notice (13 bytes, code 11): \"a b  c d\"|a|b  c|d"
+"stdin_final_line_break_dropped|ok|Hello\n|0|^$|notice (10 bytes, code 11): \"Hello\""
+"stdin_dash|ok|x y\n\n|0|^$|notice (9 bytes, code 11): \"x y\\n\"|-"
+"stdin_crlf_and_cr|ok|a\r\nb\rc\r\n|0|^$|notice (10 bytes, code 11): \"a\\nb\\nc\""
+"stdin_zero_byte|ok|a\0b|0|^$|notice (8 bytes, code 11): \"a?b\""
+"stdin_empty|ok||0|^$|notice (5 bytes, code 11): \"\""
+"125_bytes|ok|-|0|^$|notice (130 bytes, code 11): \"$x125\"|$x125"
+"126_bytes_refused|ok|-|65|message is 126 bytes, over the 125|none|$x126"
+"126_bytes_from_stdin_refused|ok|$x126\n|65|message is 126 bytes|none"
+"126_bytes_truncated|ok|-|0|cut to 125 bytes: dropped 1 of 126|notice (130 bytes, code 11): \"$x125\"|--truncate|$x126"
+"dry_run_sends_nothing|ok|-|0|^$|none|--dry-run|Hello"
+"config_elsewhere|missing|-|0|^$|notice (7 bytes, code 11): \"hi\"|--config|$work/ok/notice.ini|hi"
+"host_and_port_need_no_file|missing|-|0|^$|notice (7 bytes, code 11): \"hi\"|--host|127.0.0.1|--port|$port|hi"
+"port_overrides_the_file|ok|-|69|connection refused by 127.0.0.1:$unused: Connection refused|none|--port=$unused|hi"
+"refused|ok|-|69|connection refused by 127.0.0.1:$unused|none|--config|refused.ini|hi"
+"any_address|ok|-|68|no server to send to at 0.0.0.0:$port|none|--host|0.0.0.0|hi"
+"empty_host|ok|-|68|no server to send to at :$port: no host given|none|--host=|hi"
+"port_too_big|ok|-|64|--port must be a whole number from 0 to 65535, not '65536'|none|-p|65536|hi"
+"port_negative|ok|-|64|not '-1'|none|--port=-1|hi"
+"port_not_a_number|ok|-|64|not '80a'|none|-p|80a|hi"
+"timeout_zero|ok|-|64|--timeout must be a number of seconds above 0|none|-t|0|hi"
+"unknown_option|ok|-|64|unknown option '--frobnicate'|none|--frobnicate|hi"
+"missing_value|ok|-|64|--host needs a value|none|--host"
+"settings_missing|missing|-|66|cannot open notice.ini: No such file or directory|none|hi"
+"settings_malformed|malformed|-|78|notice.ini is malformed|none|hi"
+"settings_directory|directory|-|66|cannot open notice.ini: not a regular file|none|hi"
+"settings_fifo|fifo|-|66|cannot open notice.ini: not a regular file|none|hi"
+)
+
+for row in "${cases[@]}"; do
+    IFS='|' read -r -a fields <<< "$row"
+    name=${fields[0]} dir=${fields[1]} input=${fields[2]} want_status=${fields[3]}
+    want_err=${fields[4]} want_seen=${fields[5]}
+    args=("${fields[@]:6}")
+    if [ "$input" = "-" ]; then
+        (cd "$work/$dir" && LC_ALL=C.UTF-8 timeout 10 "$sender" "${args[@]}" < /dev/null > "$work/out" 2> "$work/err")
+    else
+        (cd "$work/$dir" && printf "$input" | LC_ALL=C.UTF-8 timeout 10 "$sender" "${args[@]}" > "$work/out" 2> "$work/err")
+    fi
+    status=$?
+    [ "$status" -eq "$want_status" ] || fail "$name: exit status $status, expected $want_status ($(cat "$work/err"))"
+    [ "$(wc -l < "$work/err")" -le 1 ] || fail "$name: more than one line on standard error: $(cat "$work/err")"
+    if [ "$want_err" = "^$" ]; then
+        [ ! -s "$work/err" ] || fail "$name: unexpected standard error: $(cat "$work/err")"
+    else
+        grep -qF -- "$want_err" "$work/err" || fail "$name: standard error '$(cat "$work/err")' lacks '$want_err'"
+    fi
+    next_notice
+    [ "$seen" = "$want_seen" ] || fail "$name: listener saw '$seen', expected '$want_seen'"
+done
+
+# The same letter under two locales: its UTF-8 bytes, or one '?' per byte
+# that the C locale cannot decode. The window sends the same for the same text.
+for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 bytes, code 11): \"??\""; do
+    locale=${pair%%|*} want=${pair#*|}
+    (cd "$work/ok" && LC_ALL=$locale "$sender" "é") || fail "é under $locale: status $?"
+    next_notice
+    [ "$seen" = "$want" ] || fail "é under $locale: listener saw '$seen', expected '$want'"
+done
+
+# Standard input and arguments give the same packet.
+from_args=$(cd "$work/ok" && "$sender" --dry-run "two words")
+from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)
+[ "$from_args" = "0E 00 0B 00 74 77 6F 20 77 6F 72 64 73 00" ] || fail "dry run from arguments: $from_args"
+[ "$from_stdin" = "$from_args" ] || fail "dry run from standard input: $from_stdin"
+
+# A full accept queue: --timeout bounds the wait for the connection.
+python3 "$here/../e2e/full_queue_peer.py" 30 > "$work/full.port" &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$work/full.port" ] && break; sleep 0.1; done
+start=$(date +%s%N)
+(cd "$work/missing" && "$sender" --host 127.0.0.1 --port "$(cat "$work/full.port")" --timeout 1 hi 2> "$work/err")
+status=$?
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$status" -eq 75 ] || fail "full queue: status $status"
+grep -qF "timed out after 1 s sending to 127.0.0.1:" "$work/err" || fail "full queue: $(cat "$work/err")"
+[ "$took" -ge 900 ] && [ "$took" -lt 3000 ] || fail "full queue: took $took ms"
+
+# -v says what was done; --help documents every exit status; --version.
+(cd "$work/ok" && "$sender" -v hi 2> "$work/err") || fail "-v: status $?"
+grep -q "^vokra-notice-send: sent 7 bytes to 127.0.0.1:$port in [0-9.]* ms$" "$work/err" || fail "-v said: $(cat "$work/err")"
+next_notice
+help=$("$sender" --help) || fail "--help: status $?"
+for status in 0 64 65 66 68 69 74 75 78; do
+    grep -q "^  $status " <<< "$help" || fail "--help does not explain status $status"
+done
+[ "$("$sender" --version)" = "vokra-notice-send 1.0" ] || fail "--version: $("$sender" --version)"
+
+# No toolkit library: the command line must start as fast as a plain program.
+if ldd "$sender" | grep -i 'wx_\|gtk\|libwx'; then
+    fail "links a toolkit library"
+fi
+
+[ "$failures" -eq 0 ] && echo "vokra-notice-send: all cases passed" && exit 0
+exit 1

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The core and the command-line sender built for Windows with MinGW: the
+# Winsock and code-page branches compile, the .exe needs no toolkit DLL, and,
+# where wine is installed, it builds the same packet as here and delivers it
+# to a loopback listener.
+# Usage: windows_build_test.sh SOURCE_DIR VERSION_INCLUDE_DIR LISTENER
+# Exits 77 when no MinGW compiler is installed.
+set -uo pipefail
+source_dir=$1 version_include=$2 listener=$3
+compiler=x86_64-w64-mingw32-g++-posix
+command -v "$compiler" >/dev/null || { echo "SKIP: $compiler is not installed"; exit 77; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+trap 'kill "$listener_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+exe=$work/vokra-notice-send.exe
+"$compiler" -std=c++17 -O1 -Wall -Wextra -Werror -static \
+    -I"$source_dir/cli" -I"$source_dir/notice" -I"$source_dir/settings" -I"$version_include" \
+    "$source_dir"/cli/*.cpp "$source_dir"/notice/*.cpp "$source_dir"/settings/*.cpp \
+    -lws2_32 -o "$exe" || { echo "FAIL: the Windows build"; exit 1; }
+
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
+echo "imports: $dlls"
+grep -qi 'wx' <<< "$dlls" && fail "the .exe needs a toolkit DLL: $dlls"
+
+if command -v wine >/dev/null; then
+    export WINEDEBUG=-all WINEPREFIX=$work/wine
+    hex=$(timeout 120 wine "$exe" --dry-run Hello 2>/dev/null | tr -d '\r')
+    [ "$hex" = "0A 00 0B 00 48 65 6C 6C 6F 00" ] || fail "dry run under wine: '$hex'"
+
+    "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
+    listener_pid=$!
+    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    timeout 60 wine "$exe" --host 127.0.0.1 --port "$(cat "$work/port")" "Hi from Windows" \
+        || fail "send under wine: status $?"
+    for _ in $(seq 1 50); do grep -q '^#1 ' "$work/listener.log" && break; sleep 0.1; done
+    grep -q 'notice (20 bytes, code 11): "Hi from Windows"$' "$work/listener.log" \
+        || fail "listener saw: $(cat "$work/listener.log")"
+else
+    echo "wine is not installed: built and inspected only"
+fi
+
+[ "$failures" -eq 0 ] && echo "Windows build of vokra-notice-send: all checks passed" && exit 0
+exit 1
