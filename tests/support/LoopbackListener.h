@@ -102,8 +102,8 @@ public:
     // taking connections, so an attempt that waited gets through on its next try.
     void StartAccepting()
     {
-        for (int client : fillers)
-            close(client);
+        for (SocketHandle client : fillers)
+            CloseSocket(client);
         fillers.clear();
         if (!worker.joinable())
             worker = std::thread([this] { Serve(); });
