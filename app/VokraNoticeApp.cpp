@@ -1,6 +1,8 @@
 #include "VokraNoticeApp.h"
 
 #include "LocalEncoding.h"
+#include "OpenBoxes.h"
+#include "TerminationSignals.h"
 #include "Translations.h"
 #include "VokraNoticeFrame.h"
 
@@ -28,6 +30,9 @@ bool VokraNoticeApp::OnInit()
     // Before the first window, and before the toolkit's first box.
     LoadTranslations();
 
+    // Before any box can be up: a logout may come at any time.
+    EndOnTerminationSignals(&VokraNoticeApp::EndQuietly);
+
     // The base class would parse the command line; arguments are ignored.
     wxInitAllImageHandlers();
 
@@ -41,11 +46,14 @@ bool VokraNoticeApp::OnInit()
     }
     frame->Show(true);
     SetTopWindow(frame);
+    mainFrame = frame;
     return true;
 }
 
 int VokraNoticeApp::OnRun()
 {
+    if (settingsFailed && endRequested)
+        return 0; // ended while the settings box was up: no further box
     if (settingsFailed)
     {
         // The toolkit's own report of why the file could not be opened (if it
@@ -54,4 +62,18 @@ int VokraNoticeApp::OnRun()
         return 0;
     }
     return wxApp::OnRun();
+}
+
+void VokraNoticeApp::EndQuietly()
+{
+    VokraNoticeApp& app = wxGetApp();
+    app.endRequested = true;
+    const bool boxWasOpen = DismissOpenBoxes() > 0;
+    if (app.mainFrame)
+        app.mainFrame->EndQuietly(boxWasOpen);
+    // A window closed from here is deleted at idle time, and a signal, unlike
+    // input, does not bring the idle time about by itself.
+    wxWakeUpIdle();
+    // Without a window (a failed start showing its box) the program ends by
+    // itself once the box is gone.
 }

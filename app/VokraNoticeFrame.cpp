@@ -1,8 +1,9 @@
 #include "VokraNoticeFrame.h"
 
+#include "AccessibleNames.h"
+#include "HostDisplay.h"
+#include "LabelFit.h"
 #include "LoadServerSettings.h"
-#include "ScreenReaderName.h"
-#include "WindowText.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -68,7 +69,8 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
 void VokraNoticeFrame::CreateControls()
 {
-    // Creation order is the tab order.
+    // Creation order is the tab order. Positions and sizes are in pixels at
+    // 96 DPI; FromDIP scales them on high-DPI screens.
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL, "ID_PNLMAIN");
     messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, FromDIP(wxPoint(10, 30)),
@@ -76,19 +78,27 @@ void VokraNoticeFrame::CreateControls()
                                  wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP
                                      | wxFULL_REPAINT_ON_RESIZE,
                                  wxDefaultValidator, "ID_TXTMESSAGE");
-    auto* messageLabel = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"),
-                                          FromDIP(wxPoint(10, 5)), FromDIP(wxSize(260, 13)),
-                                          wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    NameForScreenReaders(messageText, messageLabel);
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), FromDIP(wxPoint(100, 140)), FromDIP(wxSize(75, 25)),
-                              0, wxDefaultValidator, "ID_BTNSEND");
+    auto* messageCaption = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"),
+                                            FromDIP(wxPoint(10, 5)), FromDIP(wxSize(260, 13)),
+                                            wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), FromDIP(wxPoint(100, 140)),
+                              FromDIP(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
+    // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
                                          FromDIP(wxPoint(15, 115)), FromDIP(wxSize(125, 13)),
-                                         wxST_NO_AUTORESIZE, "ID_LBLSERVER");
+                                         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(panel, ID_LBLPORT, _("Port Information"),
                                        FromDIP(wxPoint(140, 115)), FromDIP(wxSize(125, 13)),
-                                       wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "ID_LBLPORT");
+                                       wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
+                                       "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
+
+    // A larger font needs taller labels: let each use the free space below it.
+    FitLabelHeight(messageCaption, messageText->GetPosition().y);
+    FitLabelHeight(serverLabel, sendButton->GetPosition().y);
+    FitLabelHeight(portLabel, sendButton->GetPosition().y);
+
+    LabelControlByCaption(messageText, messageCaption);
 }
 
 void VokraNoticeFrame::CreateMenuBar()
@@ -112,11 +122,30 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
     Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
+    sendButton->Bind(wxEVT_KEY_DOWN, &VokraNoticeFrame::OnSendButtonKeyDown, this);
 }
 
 void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)
 {
-    // Not translated: these are data, not captions.
-    serverLabel->SetLabel("Server: " + LocalBytesForDisplay(settings.serverHost));
+    // Not translated: these are data, not captions. The label may cut a long
+    // host short, so the tooltip (and the label's accessible name, which GTK
+    // takes from its whole text) carries it in full.
+    const wxString host = HostForDisplay(settings.serverHost);
+    serverLabel->SetLabel("Server: " + host);
+    serverLabel->SetToolTip(host);
     portLabel->SetLabel(wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
+}
+
+void VokraNoticeFrame::EndQuietly(bool boxWasOpen)
+{
+    // During a send (its result box included) the close handler cancels the
+    // send and the send's handler destroys the window as it returns, with no
+    // further box.
+    if (sending || !boxWasOpen)
+    {
+        Close(false);
+        return;
+    }
+    // The dismissed box's handler is still on the stack: close once it is done.
+    CallAfter([this] { Close(false); });
 }

@@ -19,6 +19,11 @@ public:
 
     const ServerSettings& GetServerSettings() const { return settings; }
 
+    // Ends the program as a close does, but without asking or telling
+    // anything: a send under way is cut short. `boxWasOpen` says a box was
+    // just dismissed whose handler has yet to return.
+    void EndQuietly(bool boxWasOpen);
+
     // Bounds the connection and write waits of a send; tests shorten it.
     void SetSendWaitSeconds(long seconds) { sendWaitSeconds = seconds; }
 
@@ -40,6 +45,7 @@ private:
     void OnMessageTextChanged(wxCommandEvent& event);
     void CutMessageToLimit();
     void OnSendClicked(wxCommandEvent& event);
+    void OnSendButtonKeyDown(wxKeyEvent& event);
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);

@@ -10,13 +10,14 @@ valgrind_packages=(valgrind)                          # make valgrind
 # make windows / test-windows: MinGW-w64, zlib for it, wine to run the tests, NSIS for
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext)
-measure_packages=(netcat-openbsd socat xxd bc)        # scripts/measure-send: the yardsticks
+measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
 
 packages=(
     build-essential cmake pkg-config
-    libwxgtk3.2-dev
+    libwxgtk3.2-dev libgtk-3-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
+    at-spi2-core python3-pyatspi dbus-x11
     iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base

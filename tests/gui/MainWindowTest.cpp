@@ -40,6 +40,7 @@ struct ControlCase
     wxSize size;
     long style;
     const char* label; // nullptr: not checked here
+    int maxHeight;     // 0: exactly size; else a label that may grow to the next control
 };
 
 TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
@@ -48,11 +49,13 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
 
     const ControlCase cases[] = {
         {"ID_TXTMESSAGE", {10, 30}, {260, 78},
-         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr},
-        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message"},
-        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send"},
-        {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE, "Server: 10.1.2.3"},
-        {"ID_LBLPORT", {140, 115}, {125, 13}, wxALIGN_RIGHT | wxST_NO_AUTORESIZE, "Port: 7000"},
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0},
+        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25},
+        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0},
+        {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
+         "Server: 10.1.2.3", 25},
+        {"ID_LBLPORT", {140, 115}, {125, 13},
+         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Port: 7000", 25},
     };
 
     auto* panel = Control<wxPanel>("ID_PNLMAIN");
@@ -70,7 +73,18 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
         wxWindow* window = *child++;
         EXPECT_EQ(window->GetName(), c.name); // creation order is the tab order
         EXPECT_EQ(window->GetPosition(), c.position);
-        EXPECT_EQ(window->GetSize(), c.size);
+        if (c.maxHeight == 0)
+        {
+            EXPECT_EQ(window->GetSize(), c.size);
+        }
+        else
+        {
+            // Taller only as far as the font needs, never into the next control.
+            EXPECT_EQ(window->GetSize().x, c.size.x);
+            EXPECT_GE(window->GetSize().y, c.size.y);
+            EXPECT_LE(window->GetSize().y, c.maxHeight);
+            EXPECT_GE(window->GetSize().y, window->GetBestSize().y);
+        }
         EXPECT_EQ(window->GetWindowStyleFlag() & c.style, c.style);
         if (c.label)
         {
@@ -117,7 +131,7 @@ struct LabelCase
     const char* port;
 };
 
-TEST_F(MainWindowTest, LabelsShowTheSettingsWithoutGrowing)
+TEST_F(MainWindowTest, LabelsShowTheSettingsOnOneLine)
 {
     const LabelCase cases[] = {
         {"[Server]\nhost=10.1.2.3\nport=7000", "Server: 10.1.2.3", "Port: 7000"},
@@ -130,9 +144,43 @@ TEST_F(MainWindowTest, LabelsShowTheSettingsWithoutGrowing)
     {
         SCOPED_TRACE(c.ini);
         MakeFrame(c.ini);
-        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetLabel(), c.server);
+        auto* server = Control<wxStaticText>("ID_LBLSERVER");
+        EXPECT_EQ(server->GetLabel(), c.server);
+        EXPECT_EQ("Server: " + server->GetToolTipText(), c.server);
         EXPECT_EQ(Control<wxStaticText>("ID_LBLPORT")->GetLabel(), c.port);
-        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetSize(), wxSize(125, 13));
+        EXPECT_EQ(server->GetSize().x, 125);
+        // One line of the label's font fits its height.
+        EXPECT_GE(server->GetSize().y, server->GetTextExtent(c.server).y);
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+}
+
+TEST_F(MainWindowTest, HostLongerThanAnyHostNameIsShownCut)
+{
+    // 253 bytes is the longest host name: shown whole. Past it, the label and
+    // tooltip show a prefix and an ellipsis; the settings keep the whole host.
+    const std::string longest(253, 'a');
+    const std::string huge(10 * 1024 * 1024, 'b');
+    const std::string umlauts = std::string(252, 'c') + "\xC3\xBC\xC3\xBC"; // UTF-8 letter across the cut
+    struct
+    {
+        std::string host;
+        wxString shown;
+    } cases[] = {
+        {longest, wxString(longest)},
+        {huge, wxString(std::string(253, 'b')) + wxString::FromUTF8("\xE2\x80\xA6")},
+        {umlauts, wxString(std::string(252, 'c')) + wxString::FromUTF8("\xE2\x80\xA6")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host.size());
+        MakeFrame("[Server]\nhost=" + c.host + "\nport=1\n");
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->GetServerSettings().serverHost, c.host);
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetLabel(), "Server: " + c.shown);
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetToolTipText(), c.shown);
         frame->Destroy();
         frame = nullptr;
         RunPendingEvents();

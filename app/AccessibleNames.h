@@ -1,0 +1,10 @@
+#pragma once
+
+class wxStaticText;
+class wxWindow;
+
+// Screen readers announce `control` by its caption's text, and each of the two
+// points at the other (labelled-by / label-for). The toolkit would otherwise
+// tie a caption to the next control that takes the focus, which for a caption
+// placed after its control is the wrong one.
+void LabelControlByCaption(wxWindow* control, wxStaticText* caption);

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# About opened while a connection is pending does not hold the send: once the
+# server takes the connection, the notice goes out with About still up, and the
+# result box follows once About is closed.
+set -uo pipefail
+binary=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xdo-helpers.sh"
+[ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
+# The server keeps the connection waiting for 2 s, then takes it.
+python3 "$here/late_accept_peer.py" 2 40 > "$work/peer.log" &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$work/peer.log" ] && break; sleep 0.1; done
+printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(head -n1 "$work/peer.log")" > "$work/notice.ini"
+(cd "$work" && exec "$binary") &
+tool=$!
+pids+=("$tool")
+window=$(wait_window '^Vokra Notice Tool$' 15) || { echo "FAIL: no main window"; exit 1; }
+
+press_in_window "$window" H i alt+s
+sleep 0.3
+press_in_window "$window" F1
+about=$(wait_window '^About$' 5) || { echo "FAIL: F1 opened no About box during the send"; exit 1; }
+grep -q '^taken$' "$work/peer.log" && fail "the server took the connection before About was up"
+
+# A refused connection is retried by the system after 1, 3, 7 s...
+for _ in $(seq 1 150); do grep -q '^notice ' "$work/peer.log" && break; sleep 0.1; done
+grep -q '^notice 07000b00486900$' "$work/peer.log" \
+    || fail "no notice while About was up; the server saw: $(tr '\n' ' ' < "$work/peer.log")"
+xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || fail "About closed by itself"
+xdotool search --onlyvisible --name '^(Info|Error)$' >/dev/null 2>&1 && fail "a result box on top of About"
+
+press_in_window "$about" Return
+if box=$(wait_window '^Info$' 10); then
+    press_in_window "$box" Return
+else
+    fail "no success box after About was closed"
+fi
+press_in_window "$window" alt+F4
+wait_exit "$tool" 5 || fail "exit after Alt+F4"
+
+[ "$failures" -eq 0 ] && echo "About during a send: the notice went out with About up" && exit 0
+exit 1

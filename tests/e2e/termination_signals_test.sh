@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGHUP and SIGINT end the real binary as a close does: status 0 and
+# no box, whether it is idle, waiting on a send, showing About, or showing a
+# send's result box.
+set -uo pipefail
+binary=$(realpath "$1")
+listener=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xdo-helpers.sh"
+[ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
+wait_port_file() { for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+
+# A peer that never accepts, for a send that stays pending.
+python3 "$here/full_queue_peer.py" 300 > "$work/stuck.port" &
+pids+=($!)
+wait_port_file "$work/stuck.port" || { echo "FAIL: no stuck peer"; exit 1; }
+# A listener that takes every notice.
+"$listener" --port 0 --port-file "$work/good.port" --timeout 300 > /dev/null 2>&1 &
+pids+=($!)
+wait_port_file "$work/good.port" || { echo "FAIL: no listener"; exit 1; }
+
+# run_case SIGNAL STATE: brings the program into STATE, sends SIGNAL, checks the end.
+run_case() {
+    local signal=$1 state=$2 port box=
+    port=$(cat "$work/good.port")
+    [ "$state" = pending ] && port=$(cat "$work/stuck.port")
+    mkdir -p "$work/$signal-$state"
+    printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$port" > "$work/$signal-$state/notice.ini"
+    (cd "$work/$signal-$state" && exec "$binary") &
+    local pid=$!
+    pids+=("$pid")
+    local window
+    window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "$signal/$state: no main window"; return; }
+    case "$state" in
+        pending) press_in_window "$window" H i alt+s; sleep 0.5 ;;
+        about) press_in_window "$window" F1; box=About ;;
+        result) press_in_window "$window" H i alt+s; box=Info ;;
+    esac
+    if [ -n "$box" ] && ! wait_window "^$box\$" 10 >/dev/null; then
+        fail "$signal/$state: no $box box"
+    fi
+    kill -s "$signal" "$pid"
+    # Until it is gone, no new box may show up.
+    for _ in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        if xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1 && [ "$state" != result ]; then
+            fail "$signal/$state: a box appeared"; break
+        fi
+        sleep 0.1
+    done
+    wait_exit "$pid" 3; local status=$?
+    [ "$status" -eq 124 ] && fail "$signal/$state: still running 3 seconds after the signal"
+    [ "$status" -eq 124 ] || [ "$status" -eq 0 ] || fail "$signal/$state: exit status $status"
+    if xdotool search --name '^(Vokra Notice Tool|Error|Info|About)$' >/dev/null 2>&1; then
+        fail "$signal/$state: a window is left on the screen"
+    fi
+}
+
+for signal in TERM HUP INT; do
+    for state in idle pending about result; do
+        run_case "$signal" "$state"
+    done
+done
+
+[ "$failures" -eq 0 ] && echo "signals: TERM, HUP and INT end with status 0 in every state" && exit 0
+exit 1
