@@ -34,14 +34,18 @@ cleanup() {
 trap cleanup EXIT
 
 # Without a window manager wine puts message boxes partly off-screen and
-# keeps the focus on the main window.
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+# keeps the focus on the main window. The root window's mark outlives a
+# window manager that has ended, so its check window must still exist.
+wm_running() {
+    local id
+    id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
+    [ -n "$id" ] && xprop -id "$id" _NET_WM_NAME >/dev/null 2>&1
+}
+if ! wm_running; then
     openbox --sm-disable >/dev/null 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 50); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
+    for _ in $(seq 1 50); do wm_running && break; sleep 0.1; done
+    wm_running || { echo "FAIL: no window manager"; exit 1; }
 fi
 # The prefix first, so the first start is not timed with wineboot in it.
 wine_run cmd /c exit 0 >/dev/null 2>&1 || { echo "FAIL: no wine prefix"; exit 1; }
@@ -218,18 +222,21 @@ installer)
         || fail "no uninstaller registered"
 
     # The Start-menu shortcut starts the program in the settings folder, so
-    # it finds the example there and shows its window (not the error box).
-    (exec "$project/windows/wine-run.sh" "$WINEPREFIX" start /unix "$shortcut") &
-    if window=$(wait_window '^Vokra Notice Tool$' 60); then
+    # it finds the example there and shows its window (not the error box);
+    # in German, from the catalogues installed beside it.
+    (exec env LC_ALL=de_DE.UTF-8 "$project/windows/wine-run.sh" "$WINEPREFIX" start /unix "$shortcut") &
+    if window=$(wait_window '^Vokra-Mitteilungstool$' 60); then
         screenshot installed
+        wine_run "$probe" "Vokra-Mitteilungstool" 20 2>/dev/null | tr -d '\r' > "$work/probe.txt"
+        probe_is message_name Nachricht
         tool=$(xdotool getwindowpid "$window" 2>/dev/null)
         press_in_window "$window" alt+F4
         for _ in $(seq 1 100); do
-            xdotool search --name '^Vokra Notice Tool$' >/dev/null 2>&1 || break
+            xdotool search --name '^Vokra-Mitteilungstool$' >/dev/null 2>&1 || break
             sleep 0.1
         done
     else
-        fail "the installed program showed no window from its shortcut"
+        fail "the installed program showed no German window from its shortcut"
         wait_window '^Error$' 1 >/dev/null && fail "it could not find notice.ini"
     fi
     wineserver -w
