@@ -85,14 +85,7 @@ screenshot() { import -window root "$shots/$1.png" 2>/dev/null; }
 
 quit_tool() {
     press_in_window "$window" alt+F4
-    # A second press only if the first never reached the window (wine's
-    # focus can lag behind the window manager's); the program must be gone.
-    for _ in $(seq 1 80); do kill -0 "$tool" 2>/dev/null || break; sleep 0.1; done
-    if kill -0 "$tool" 2>/dev/null; then
-        echo "note: the first Alt+F4 did not arrive; pressing again"
-        press_in_window "$window" alt+F4
-    fi
-    wait_exit "$tool" 10; local status=$?
+    wait_exit "$tool" 15; local status=$?
     [ "$status" -eq 0 ] || fail "exit status $status after Alt+F4"
 }
 
