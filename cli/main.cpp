@@ -5,13 +5,13 @@
 #include "ExitStatus.h"
 #include "NoticeMessage.h"
 
+#include "LocalEncoding.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
 #include "SettingsFile.h"
 #include "VokraVersion.h"
 
 #include <chrono>
-#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -209,8 +209,9 @@ int Run(const std::vector<std::string>& arguments)
 
 int main(int argc, char** argv)
 {
-    // The message is in the user's encoding, as the window's text is. Only
-    // the character set: the rest of the locale is not used, and not loaded.
-    std::setlocale(LC_CTYPE, "");
+    // The message is in the user's encoding, as the window's text is (and,
+    // like the window, UTF-8 when a UTF-8 locale is named but not installed).
+    // Only the character set: the rest of the locale is not used, and not loaded.
+    UseLocalEncoding();
     return Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -104,9 +104,11 @@ for row in "${cases[@]}"; do
     [ "$seen" = "$want_seen" ] || fail "$name: listener saw '$seen', expected '$want_seen'"
 done
 
-# The same letter under two locales: its UTF-8 bytes, or one '?' per byte
-# that the C locale cannot decode. The window sends the same for the same text.
-for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 bytes, code 11): \"??\""; do
+# The same letter under three locales: its UTF-8 bytes, also under a UTF-8
+# locale that is not installed, or one '?' per byte that the C locale cannot
+# decode. The window sends the same for the same text.
+for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 bytes, code 11): \"??\"" \
+    "de_DE.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\""; do
     locale=${pair%%|*} want=${pair#*|}
     (cd "$work/ok" && LC_ALL=$locale "$sender" "é") || fail "é under $locale: status $?"
     next_notice

@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <string>
 
 namespace
 {
-const std::wstring eacuteEuro = L"\u00E9\u20AC"; // 'é€'
+const wchar_t* const eacuteEuro = L"\u00E9\u20AC"; // 'é€'
 
 class LocalEncodingTest : public testing::Test
 {

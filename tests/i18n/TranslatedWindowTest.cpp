@@ -16,6 +16,8 @@
 #include <wx/translation.h>
 
 #include <clocale>
+#include <functional>
+#include <memory>
 
 namespace
 {
@@ -161,10 +163,38 @@ TEST_F(TranslatedWindowTest, TheToolkitsOwnCatalogueComesWithTheTools)
     EXPECT_EQ(wxGetTranslation("Cancel"), "Cancel");
 }
 
-TEST_F(NativeBoxTest, TheInfoBoxsButtonIsTheToolkitsOkInTheSameLanguage)
+namespace
+{
+// Runs `action`, which shows a box titled `title`; reads the box's buttons off
+// the screen and answers it with OK. Empty if no such box came up.
+std::vector<std::string> ButtonsOfTheBox(const std::string& title, const std::function<void()>& action)
+{
+    std::vector<std::string> buttons;
+    wxTimer look;
+    int tries = 0;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const native::MessageBox box = native::MessageBox::Find(title);
+        if (box)
+        {
+            buttons = box.ButtonTexts();
+            box.PressOk();
+        }
+        else if (++tries < 100)
+        {
+            look.StartOnce(50);
+        }
+    });
+    look.StartOnce(50);
+    action();
+    look.Stop();
+    return buttons;
+}
+} // namespace
+
+TEST_F(NativeBoxTest, EveryBoxsButtonIsTheToolkitsOkInTheSameLanguage)
 {
     // The boxes are GTK's own, with GTK's own translation of OK: the text read
-    // off the button on screen.
+    // off the button on screen, for the Info box, the Error box and About.
     const struct
     {
         const char* variable;
@@ -175,38 +205,27 @@ TEST_F(NativeBoxTest, TheInfoBoxsButtonIsTheToolkitsOkInTheSameLanguage)
         {"LANGUAGE", "de", "OK"}, // German keeps "OK"
         {"LANGUAGE", "fr", "Valider"},
         {"LANG", "zh_CN.UTF-8", "确定(O)"},
+        {"LANGUAGE", "uk", "Гаразд"},
         {"LANGUAGE", "xx", "OK"},
     };
     for (const auto& c : cases)
     {
-        LoopbackListener listener;
-        if (!StartUnder(c.variable, c.value, "[Server]\nhost=127.0.0.1\nport=" + std::to_string(listener.Port())))
+        const std::vector<std::string> ok{c.ok};
+        auto listener = std::make_unique<LoopbackListener>();
+        const std::uint16_t port = listener->Port();
+        if (!StartUnder(c.variable, c.value, "[Server]\nhost=127.0.0.1\nport=" + std::to_string(port)))
             return;
         Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue("Hello");
 
-        std::vector<std::string> buttons;
-        bool seen = false;
-        wxTimer look;
-        int tries = 0;
-        look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            const native::MessageBox box = native::MessageBox::Find("Info");
-            if (box)
-            {
-                seen = true;
-                buttons = box.ButtonTexts();
-                box.PressOk();
-            }
-            else if (++tries < 100)
-            {
-                look.StartOnce(50);
-            }
-        });
-        look.StartOnce(50);
-        PressSend();
-        look.Stop();
-
-        EXPECT_TRUE(seen) << c.value << ": no Info box on screen";
-        EXPECT_EQ(buttons, std::vector<std::string>{c.ok}) << c.value;
+        EXPECT_EQ(ButtonsOfTheBox("Info", [&] { PressSend(); }), ok) << c.value << ": the Info box";
+        listener.reset(); // nothing listens there now
+        EXPECT_EQ(ButtonsOfTheBox("Error", [&] { PressSend(); }), ok) << c.value << ": the Error box";
+        EXPECT_EQ(ButtonsOfTheBox("About", [&] {
+                      wxCommandEvent about(wxEVT_MENU, VokraNoticeFrame::ID_MNUABOUT);
+                      frame->GetEventHandler()->ProcessEvent(about);
+                  }),
+                  ok)
+            << c.value << ": the About box";
         CloseWindow();
     }
 }

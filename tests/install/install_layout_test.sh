@@ -26,8 +26,8 @@ expected=(
     share/icons/hicolor/48x48/apps/vokra-notice.png
     share/icons/hicolor/scalable/apps/vokra-notice.svg
     share/man/man1/vokra-notice.1
-    share/metainfo/example.vokra.notice_tool.metainfo.xml
     share/man/man1/vokra-notice-send.1
+    share/metainfo/example.vokra.notice_tool.metainfo.xml
 )
 # One compiled catalogue per language of po/LINGUAS.
 while read -r lang; do
