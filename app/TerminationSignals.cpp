@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#ifdef __UNIX__
 namespace
 {
 void (*onTermination)() = nullptr;
@@ -18,8 +19,10 @@ void OnTerminationSignal(int /*signal*/)
 void EndOnTerminationSignals(void (*endQuietly)())
 {
     onTermination = endQuietly;
-#ifdef __UNIX__
     for (int signal : {SIGTERM, SIGHUP, SIGINT})
         wxTheApp->SetSignalHandler(signal, OnTerminationSignal);
-#endif
 }
+#else
+// Elsewhere a session's end reaches the window as a close.
+void EndOnTerminationSignals(void (*)()) {}
+#endif

@@ -122,7 +122,9 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
     Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
+#ifdef __WXGTK__
     sendButton->Bind(wxEVT_KEY_DOWN, &VokraNoticeFrame::OnSendButtonKeyDown, this);
+#endif
 }
 
 void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel)

@@ -17,7 +17,7 @@ packages=(
     libwxgtk3.2-dev libgtk-3-dev
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
-    at-spi2-core python3-pyatspi dbus-x11
+    at-spi2-core python3-pyatspi dbus-daemon
     iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base

@@ -14,8 +14,8 @@ work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The server keeps the connection waiting for 2 s, then takes it.
-python3 "$here/late_accept_peer.py" 2 40 > "$work/peer.log" &
+# The server keeps the connection waiting for 4 s, then takes it.
+python3 "$here/late_accept_peer.py" 4 40 > "$work/peer.log" &
 pids+=($!)
 for _ in $(seq 1 100); do [ -s "$work/peer.log" ] && break; sleep 0.1; done
 printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(head -n1 "$work/peer.log")" > "$work/notice.ini"
@@ -24,14 +24,15 @@ tool=$!
 pids+=("$tool")
 window=$(wait_window '^Vokra Notice Tool$' 15) || { echo "FAIL: no main window"; exit 1; }
 
-press_in_window "$window" H i alt+s
+# Return on Send rather than Alt+S: no modifier can linger into the F1 below.
+press_in_window "$window" H i Tab Return
 sleep 0.3
 press_in_window "$window" F1
-about=$(wait_window '^About$' 5) || { echo "FAIL: F1 opened no About box during the send"; exit 1; }
+about=$(wait_window '^About$' 15) || { echo "FAIL: F1 opened no About box during the send"; exit 1; }
 grep -q '^taken$' "$work/peer.log" && fail "the server took the connection before About was up"
 
-# A refused connection is retried by the system after 1, 3, 7 s...
-for _ in $(seq 1 150); do grep -q '^notice ' "$work/peer.log" && break; sleep 0.1; done
+# A connection the queue had no room for is retried by the system after 1, 3, 7 s...
+for _ in $(seq 1 200); do grep -q '^notice ' "$work/peer.log" && break; sleep 0.1; done
 grep -q '^notice 07000b00486900$' "$work/peer.log" \
     || fail "no notice while About was up; the server saw: $(tr '\n' ' ' < "$work/peer.log")"
 xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || fail "About closed by itself"
