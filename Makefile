@@ -9,8 +9,11 @@ FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 120
 # Benchmarks and the package come from an optimised build of their own.
 RELEASE_DIR ?= build-release
+# The Windows program, cross-compiled with MinGW-w64 against a static wxMSW
+# that windows/build-wxwidgets.sh builds once into ~/.cache/vokra-notice.
+WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages clean
+.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages windows test-windows clean
 
 all: build
 
@@ -25,11 +28,13 @@ run: build
 	@scripts/run-demo.sh $(BUILD_DIR)
 
 # The whole suite twice: the normal build, then one built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (tests/sanitizer/ holds its settings).
+# and UndefinedBehaviorSanitizer (tests/sanitizer/ holds its settings); then
+# the Windows build under wine.
 test: build
 	@scripts/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@$(MAKE) --no-print-directory build-asan
 	@scripts/with-xvfb.sh ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure
+	@$(MAKE) --no-print-directory test-windows
 
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVOKRA_SANITIZE=ON >/dev/null
@@ -61,6 +66,20 @@ package: release
 package-check: package
 	@scripts/check-package $(RELEASE_DIR)
 
+# build-windows/vokra-notice.exe, the installer and the portable .zip.
+windows:
+	@scripts/install-deps.sh windows
+	@prefix=$$(JOBS=$(JOBS) windows/build-wxwidgets.sh) && \
+	    cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	          -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64-x86_64.cmake \
+	          -DVOKRA_WX_PREFIX="$$prefix" >/dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) -- --no-print-directory
+
+# The console tests as .exe files under wine, then the real program under wine
+# with a window manager on a virtual display.
+test-windows: windows
+	@scripts/with-xvfb.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+
 # Regenerates po/vokra-notice.pot from the sources and merges it into each po/<lang>.po.
 pot:
 	@po/update-pot.sh
@@ -70,4 +89,4 @@ languages: build
 	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_BUILD_DIR)

@@ -4,6 +4,30 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
+#elif defined(__WXMSW__) && wxUSE_ACCESSIBILITY
+#include <wx/access.h>
+
+namespace
+{
+// Answers only the name; everything else (role, state, value, location)
+// comes from the system's standard object for the control.
+class NamedAccessible final : public wxAccessible
+{
+public:
+    NamedAccessible(wxWindow* control, const wxString& name) : wxAccessible(control), name(name) {}
+
+    wxAccStatus GetName(int childId, wxString* result) override
+    {
+        if (childId != wxACC_SELF)
+            return wxACC_NOT_IMPLEMENTED;
+        *result = name;
+        return wxACC_OK;
+    }
+
+private:
+    const wxString name;
+};
+} // namespace
 #endif
 
 void LabelControlByCaption(wxWindow* control, wxStaticText* caption)
@@ -17,6 +41,12 @@ void LabelControlByCaption(wxWindow* control, wxStaticText* caption)
     // GTK adds a label-for relation of its own only while the set holds none.
     atk_object_add_relationship(captionAccessible, ATK_RELATION_LABEL_FOR, controlAccessible);
     atk_object_add_relationship(controlAccessible, ATK_RELATION_LABELLED_BY, captionAccessible);
+#elif defined(__WXMSW__) && wxUSE_ACCESSIBILITY
+    // MSAA names an edit box after the static text just before it in the
+    // window order, which here is nothing (the caption comes after its text
+    // box, as the tab order wants): answer the name ourselves. The caption
+    // does not change later, so its text is taken once, without the '&'.
+    control->SetAccessible(new NamedAccessible(control, caption->GetLabelText()));
 #else
     // Elsewhere the platform's own naming applies.
     (void)control;

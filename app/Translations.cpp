@@ -5,6 +5,9 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
+#ifdef __WXMSW__
+#include <wx/uilocale.h>
+#endif
 
 #include <clocale>
 #include <cstdlib>
@@ -47,12 +50,34 @@ void LetNativeCaptionsFollow(const std::string& language)
     (void)language; // the system's own boxes follow the system's language
 #endif
 }
+
+// Windows users choose their language in the system's settings, not in the
+// environment: when no variable names one, the display language decides.
+std::vector<std::string> LanguagesToTry()
+{
+    std::vector<std::string> languages = PreferredLanguages();
+#ifdef __WXMSW__
+    bool environmentNamesOne = false;
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(variable);
+        environmentNamesOne = environmentNamesOne || (value && *value);
+    }
+    if (!environmentNamesOne)
+    {
+        const wxString system = wxUILocale::GetLanguageCanonicalName(wxUILocale::GetSystemLanguage());
+        if (!system.empty() && !system.StartsWith("en"))
+            languages.push_back(system.ToStdString()); // "de_DE" finds the "de" catalogue
+    }
+#endif
+    return languages;
+}
 } // namespace
 
 std::string LoadTranslations()
 {
     AddCatalogueDirectories();
-    for (const std::string& language : PreferredLanguages())
+    for (const std::string& language : LanguagesToTry())
     {
         auto* translations = new wxTranslations;
         wxTranslations::Set(translations); // owns it, and drops the one before

@@ -7,6 +7,9 @@ set -euo pipefail
 # Groups add what one of the extra make targets needs on top of the base list.
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)   # make fuzz: libFuzzer, its sanitizers, symbolizer
 valgrind_packages=(valgrind)                          # make valgrind
+# make windows / test-windows: MinGW-w64, zlib for it, wine to run the tests, NSIS for
+# the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
 
 packages=(
@@ -25,6 +28,7 @@ for arg in "$@"; do
     case "$arg" in
         fuzz) packages+=("${fuzz_packages[@]}") ;;
         valgrind) packages+=("${valgrind_packages[@]}") ;;
+        windows) packages+=("${windows_packages[@]}") ;;
         measure) packages+=("${measure_packages[@]}") ;;
         *) packages+=("$arg") ;;
     esac

@@ -17,25 +17,6 @@ host=x86_64-w64-mingw32
 cxx=$host-g++-posix
 cc=$host-gcc-posix
 
-default_archive="$project/../shared/third_party/wxWidgets-$wx_version.tar.xz"
-archive=${WX_ARCHIVE:-$default_archive}
-if [ ! -f "$archive" ]; then
-    for candidate in "$project/../shared/third_party/wxWidgets-$wx_version.tar.bz2" \
-                     "$HOME/Downloads/wxWidgets-$wx_version.tar.bz2"; do
-        [ -f "$candidate" ] && { archive=$candidate; break; }
-    done
-fi
-if [ ! -f "$archive" ]; then
-    cat >&2 <<MSG
-The wxWidgets $wx_version source archive was not found at:
-    $archive
-Fetch wxWidgets-$wx_version.tar.bz2 from the wxWidgets release page (GitHub:
-wxWidgets/wxWidgets, release v$wx_version), put it there or in
-$project/../shared/third_party/, or name it with WX_ARCHIVE=/path/to/archive.
-MSG
-    exit 1
-fi
-
 command -v "$cxx" >/dev/null || { echo "$cxx is missing (scripts/install-deps.sh windows installs it)" >&2; exit 1; }
 
 configure_options=(
@@ -57,6 +38,30 @@ prefix="$cache/wxmsw-$wx_version-$key"
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
+fi
+
+# Only a build that is not cached yet needs the sources.
+default_archive="$project/../shared/third_party/wxWidgets-$wx_version.tar.xz"
+archive=${WX_ARCHIVE:-$default_archive}
+if [ ! -f "$archive" ]; then
+    # A git worktree lives elsewhere: look beside the main checkout too.
+    main_checkout=$(cd "$project" && git rev-parse --path-format=absolute --git-common-dir 2>/dev/null | xargs -r dirname)
+    for candidate in "$project/../shared/third_party/wxWidgets-$wx_version.tar.bz2" \
+                     ${main_checkout:+"$main_checkout/../shared/third_party/wxWidgets-$wx_version.tar.xz"} \
+                     ${main_checkout:+"$main_checkout/../shared/third_party/wxWidgets-$wx_version.tar.bz2"} \
+                     "$HOME/Downloads/wxWidgets-$wx_version.tar.bz2"; do
+        [ -f "$candidate" ] && { archive=$candidate; break; }
+    done
+fi
+if [ ! -f "$archive" ]; then
+    cat >&2 <<MSG
+The wxWidgets $wx_version source archive was not found at:
+    $archive
+Fetch wxWidgets-$wx_version.tar.bz2 from the wxWidgets release page (GitHub:
+wxWidgets/wxWidgets, release v$wx_version), put it there or in
+$project/../shared/third_party/, or name it with WX_ARCHIVE=/path/to/archive.
+MSG
+    exit 1
 fi
 
 echo "Building wxMSW $wx_version into $prefix (once; about 20 minutes on 2 cores)" >&2

@@ -9,7 +9,14 @@ namespace
 class Utf8Locale : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+    void SetUp() override
+    {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows encodes in its ANSI code page (tests/windows/AnsiCodePageTest.cpp)";
+#else
+        ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+#endif
+    }
     void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
 };
 

@@ -38,6 +38,7 @@ TEST(LoadServerSettings, MissingFileFailsAndLeavesTheToolkitsReport)
         << log.entries[0].text;
 }
 
+#ifndef _WIN32 // FIFOs and devices are POSIX things
 TEST(LoadServerSettings, WhatIsNoRegularFileFailsAtOnceUnopened)
 {
     TempDir dir;
@@ -55,6 +56,7 @@ TEST(LoadServerSettings, WhatIsNoRegularFileFailsAtOnceUnopened)
         EXPECT_TRUE(log.entries.empty()); // nothing was opened, so the toolkit has nothing to say
     }
 }
+#endif
 
 TEST(LoadServerSettings, ZeroByteFailsWithoutReadingOn)
 {

@@ -103,8 +103,10 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
 
 TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)
 {
+#ifdef SIGPIPE // Windows has no such signal
     // With the default action, SIGPIPE would end this test program.
     ASSERT_NE(std::signal(SIGPIPE, SIG_DFL), SIG_ERR);
+#endif
     for (auto hangup : {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
     {
         LoopbackListener::Options options;

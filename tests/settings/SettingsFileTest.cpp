@@ -15,6 +15,7 @@ struct FileCase
     SettingsFileStatus status;
 };
 
+#ifndef _WIN32 // FIFOs and devices are POSIX things
 TEST(SettingsFile, TellsEachKindOfFailureApartWithoutWaiting)
 {
     TempDir dir;
@@ -51,4 +52,5 @@ TEST(SettingsFile, TellsEachKindOfFailureApartWithoutWaiting)
         }
     }
 }
+#endif
 } // namespace

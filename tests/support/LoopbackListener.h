@@ -1,11 +1,6 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "TestSockets.h"
 
 #include <atomic>
 #include <chrono>
@@ -48,8 +43,7 @@ public:
     explicit LoopbackListener(Options options) : options(options)
     {
         fd = socket(AF_INET, SOCK_STREAM, 0);
-        const int yes = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        AllowQuickRebind(fd);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(options.port);
@@ -57,10 +51,10 @@ public:
         if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
             || listen(fd, options.backlog) != 0)
         {
-            close(fd);
+            CloseSocket(fd);
             throw std::runtime_error("cannot listen on loopback");
         }
-        socklen_t length = sizeof addr;
+        SocketLength length = sizeof addr;
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
         port = ntohs(addr.sin_port);
         if (options.accept)
@@ -72,9 +66,9 @@ public:
         stopping = true;
         if (worker.joinable())
             worker.join();
-        for (int client : fillers)
-            close(client);
-        close(fd);
+        for (SocketHandle client : fillers)
+            CloseSocket(client);
+        CloseSocket(fd);
     }
 
     LoopbackListener(const LoopbackListener&) = delete;
@@ -108,8 +102,8 @@ public:
     // taking connections, so an attempt that waited gets through on its next try.
     void StartAccepting()
     {
-        for (int client : fillers)
-            close(client);
+        for (SocketHandle client : fillers)
+            CloseSocket(client);
         fillers.clear();
         if (!worker.joinable())
             worker = std::thread([this] { Serve(); });
@@ -121,16 +115,16 @@ public:
     {
         for (int i = 0; i < 16; ++i)
         {
-            const int client = socket(AF_INET, SOCK_STREAM, 0);
-            fcntl(client, F_SETFL, O_NONBLOCK);
+            const SocketHandle client = socket(AF_INET, SOCK_STREAM, 0);
+            MakeNonBlocking(client);
             sockaddr_in addr{};
             addr.sin_family = AF_INET;
             addr.sin_port = htons(port);
             inet_pton(AF_INET, options.address, &addr.sin_addr);
             connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
             fillers.push_back(client);
-            pollfd p{client, POLLOUT, 0};
-            if (poll(&p, 1, 300) == 0)
+            PollEntry p{client, POLLOUT, 0};
+            if (PollSockets(&p, 1, 300) == 0)
                 return true; // this one is stuck: the queue is full
         }
         return false;
@@ -142,11 +136,11 @@ private:
         const auto deadline = std::chrono::steady_clock::now() + options.lifetime;
         while (!stopping && std::chrono::steady_clock::now() < deadline)
         {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0)
+            PollEntry p{fd, POLLIN, 0};
+            if (PollSockets(&p, 1, 50) <= 0)
                 continue;
-            const int client = accept(fd, nullptr, nullptr);
-            if (client < 0)
+            const SocketHandle client = accept(fd, nullptr, nullptr);
+            if (client == NoSocket)
                 continue;
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -157,28 +151,28 @@ private:
             if (options.hangup == Options::Hangup::Reset)
             {
                 const linger abort{1, 0}; // close with a reset, not an orderly end
-                setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                SetSocketOption(client, SOL_SOCKET, SO_LINGER, abort);
             }
             if (options.hangup == Options::Hangup::None)
                 ReadToEnd(client, deadline);
-            close(client);
+            CloseSocket(client);
         }
     }
 
-    void ReadToEnd(int client, std::chrono::steady_clock::time_point deadline)
+    void ReadToEnd(SocketHandle client, std::chrono::steady_clock::time_point deadline)
     {
         char buffer[65536];
         while (!stopping && std::chrono::steady_clock::now() < deadline)
         {
-            pollfd p{client, POLLIN, 0};
-            if (!options.read || poll(&p, 1, 50) <= 0)
+            PollEntry p{client, POLLIN, 0};
+            if (!options.read || PollSockets(&p, 1, 50) <= 0)
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(options.read ? 0 : 50));
                 continue;
             }
             if (options.readDelay.count() > 0)
                 std::this_thread::sleep_for(options.readDelay);
-            const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+            const auto got = recv(client, buffer, sizeof buffer, 0);
             std::lock_guard<std::mutex> lock(mutex);
             if (got <= 0)
             {
@@ -190,9 +184,9 @@ private:
     }
 
     Options options;
-    int fd = -1;
+    SocketHandle fd = NoSocket;
     std::uint16_t port = 0;
-    std::vector<int> fillers;
+    std::vector<SocketHandle> fillers;
     std::atomic<bool> stopping{false};
     mutable std::mutex mutex;
     std::vector<Connection> connections;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 // A fresh directory removed again at the end of the test.
 class TempDir
@@ -13,10 +12,20 @@ class TempDir
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vokra-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path = pattern;
+        // create_directory is false for a name already taken: try another.
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto candidate = std::filesystem::temp_directory_path()
+                                   / ("vokra-test-" + std::to_string(random() % 1000000000));
+            if (std::filesystem::create_directory(candidate))
+            {
+                path = candidate;
+                return;
+            }
+        }
+        throw std::runtime_error("cannot make a temporary directory");
     }
     ~TempDir()
     {

@@ -1,0 +1,107 @@
+; Installer for the Vokra Notice Tool (NSIS 3). The build hands in every path:
+;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DSTAGE=DIR
+;            -DICON=.../appicon.ico -DOUTFILE=.../setup.exe installer.nsi
+; DIR holds vokra-notice.exe, vokra-notice-send.exe, the example notice.ini and
+; locale/ (the catalogues).
+;
+; A per-user installation: no administrator rights, the program under
+; %LOCALAPPDATA%\Programs, and the settings in a folder of the user's own.
+; The program reads notice.ini from its working directory, so the Start-menu
+; shortcut starts it in %APPDATA%\Vokra Notice Tool, which the installer
+; creates and seeds with the example (an existing notice.ini is kept).
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+
+!include MUI2.nsh
+!include FileFunc.nsh
+
+!define PRODUCT "Vokra Notice Tool"
+!define PUBLISHER "Vokra Notice Tool team"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VokraNoticeTool"
+!define SETTINGS_DIR "$APPDATA\${PRODUCT}"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+VIProductVersion "${VERSION_MAJOR}.${VERSION_MINOR}.0.0"
+VIFileVersion "${VERSION_MAJOR}.${VERSION_MINOR}.0.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!define MUI_FINISHPAGE_TITLE "${PRODUCT} is installed"
+!define MUI_FINISHPAGE_TEXT "The Start-menu entry ${PRODUCT} starts it in the folder$\r$\n    ${SETTINGS_DIR}$\r$\nand it reads the notice server from notice.ini there. The installer put the example in it: set host and port to your server before the first send."
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_SHOWREADME "${SETTINGS_DIR}\notice.ini"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Open notice.ini now to set the server"
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Section "Install"
+    SetOutPath "$INSTDIR"
+    File "${STAGE}\vokra-notice.exe"
+    File "${STAGE}\vokra-notice-send.exe"
+    File "/oname=notice.example.ini" "${STAGE}\notice.ini"
+    File /nonfatal /r "${STAGE}\locale"
+    WriteUninstaller "$INSTDIR\uninstall.exe"
+
+    ; The settings folder. A notice.ini already there is the user's: keep it.
+    CreateDirectory "${SETTINGS_DIR}"
+    SetOverwrite off
+    SetOutPath "${SETTINGS_DIR}"
+    File "/oname=notice.ini" "${STAGE}\notice.ini"
+    SetOverwrite on
+
+    ; CreateShortCut takes the output folder as the shortcut's "Start in".
+    SetOutPath "${SETTINGS_DIR}"
+    CreateShortCut "${SHORTCUT}" "$INSTDIR\vokra-notice.exe" "" "$INSTDIR\vokra-notice.exe" 0 \
+        SW_SHOWNORMAL "" "Send a short notice to the notice server"
+
+    ; Apps & features / Programs and Features.
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vokra-notice.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Removes what the installer put in place. The user's notice.ini stays: it
+; holds their server, and a reinstall picks it up again.
+Section "Uninstall"
+    Delete "${SHORTCUT}"
+    Delete "$INSTDIR\vokra-notice.exe"
+    Delete "$INSTDIR\vokra-notice-send.exe"
+    Delete "$INSTDIR\notice.example.ini"
+    RMDir /r "$INSTDIR\locale" ; ours alone: the catalogues
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
