@@ -8,15 +8,12 @@ sender=$(realpath "$1")
 listener=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/../e2e/e2e-harness.sh"
+start_scratch
 
 "$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_for_file "$work/port" 5
 port=$(cat "$work/port")
 unused=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
@@ -124,7 +121,7 @@ from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)
 # A full accept queue: --timeout bounds the wait for the connection.
 python3 "$here/../e2e/full_queue_peer.py" 30 > "$work/full.port" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/full.port" ] && break; sleep 0.1; done
+wait_for_file "$work/full.port" 10
 start=$(date +%s%N)
 (cd "$work/missing" && "$sender" --host 127.0.0.1 --port "$(cat "$work/full.port")" --timeout 1 hi 2> "$work/err")
 status=$?
@@ -148,5 +145,4 @@ if ldd "$sender" | grep -i 'wx_\|gtk\|libwx'; then
     fail "links a toolkit library"
 fi
 
-[ "$failures" -eq 0 ] && echo "vokra-notice-send: all cases passed" && exit 0
-exit 1
+finish "vokra-notice-send: all cases passed"

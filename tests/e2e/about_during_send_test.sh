@@ -8,16 +8,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/e2e-harness.sh"
+start_scratch
 
 # The server keeps the connection waiting for 4 s, then takes it.
 python3 "$here/late_accept_peer.py" 4 40 > "$work/peer.log" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/peer.log" ] && break; sleep 0.1; done
+wait_for_file "$work/peer.log" 10
 printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(head -n1 "$work/peer.log")" > "$work/notice.ini"
 (cd "$work" && exec "$binary") &
 tool=$!
@@ -47,5 +44,4 @@ fi
 press_in_window "$window" alt+F4
 wait_exit "$tool" 5 || fail "exit after Alt+F4"
 
-[ "$failures" -eq 0 ] && echo "About during a send: the notice went out with About up" && exit 0
-exit 1
+finish "About during a send: the notice went out with About up"

@@ -7,15 +7,12 @@ listener=$(realpath "$2")
 source "$(dirname "$0")/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/e2e-harness.sh"
+start_scratch
 
 "$listener" --port 0 --port-file "$work/port" --timeout 60 > "$work/listener.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_for_file "$work/port" 5
 printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(cat "$work/port")" > "$work/notice.ini"
 (cd "$work" && exec "$binary") &
 tool=$!
@@ -38,5 +35,4 @@ for _ in $(seq 1 50); do [ "$(grep -c '^#' "$work/listener.log")" -ge 2 ] && bre
 press_in_window "$window" alt+F4
 wait_exit "$tool" 5 || fail "exit after Alt+F4"
 
-[ "$failures" -eq 0 ] && echo "send again: Return after the box sends a second notice" && exit 0
-exit 1
+finish "send again: Return after the box sends a second notice"

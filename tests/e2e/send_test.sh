@@ -9,11 +9,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/e2e-harness.sh"
+start_scratch
 
 start_tool() { # PORT
     printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$1" > "$work/notice.ini"
@@ -26,7 +23,7 @@ start_tool() { # PORT
 # 1. A notice arrives.
 "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_for_file "$work/port" 5
 if start_tool "$(cat "$work/port")"; then
     press_in_window "$window" H e l l o alt+s
     if box=$(wait_window '^Info$' 15); then
@@ -46,7 +43,7 @@ fi
 #    program ends at once (the connection alone would wait 600 seconds).
 python3 "$here/full_queue_peer.py" 60 > "$work/peer.port" &
 pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/peer.port" ] && break; sleep 0.1; done
+wait_for_file "$work/peer.port" 10
 if start_tool "$(cat "$work/peer.port")"; then
     press_in_window "$window" alt+s
     sleep 1
@@ -65,7 +62,7 @@ fi
 rm -f "$work/port"
 "$listener" --port 0 --port-file "$work/port" --max-connections 2 --timeout 60 > "$work/listener3.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_for_file "$work/port" 5
 if start_tool "$(cat "$work/port")"; then
     press_in_window "$window" H i Tab Return
     if box=$(wait_window '^Info$' 15); then
@@ -91,7 +88,7 @@ fi
 rm -f "$work/port"
 "$listener" --port 0 --port-file "$work/port" --timeout 60 > "$work/listener4.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+wait_for_file "$work/port" 5
 if start_tool "$(cat "$work/port")"; then
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --clearmodifiers --delay 30 alt+s alt+s
@@ -108,5 +105,4 @@ if start_tool "$(cat "$work/port")"; then
     wait_exit "$tool" 10 >/dev/null
 fi
 
-[ "$failures" -eq 0 ] && echo "send: all cases passed" && exit 0
-exit 1
+finish "send: all cases passed"

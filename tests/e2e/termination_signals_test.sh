@@ -9,22 +9,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
-
-wait_port_file() { for _ in $(seq 1 100); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+source "$here/e2e-harness.sh"
+start_scratch
 
 # A peer that never accepts, for a send that stays pending.
 python3 "$here/full_queue_peer.py" 300 > "$work/stuck.port" &
 pids+=($!)
-wait_port_file "$work/stuck.port" || { echo "FAIL: no stuck peer"; exit 1; }
+wait_for_file "$work/stuck.port" 10 || { echo "FAIL: no stuck peer"; exit 1; }
 # A listener that takes every notice.
 "$listener" --port 0 --port-file "$work/good.port" --timeout 300 > /dev/null 2>&1 &
 pids+=($!)
-wait_port_file "$work/good.port" || { echo "FAIL: no listener"; exit 1; }
+wait_for_file "$work/good.port" 10 || { echo "FAIL: no listener"; exit 1; }
 
 # run_case SIGNAL STATE: brings the program into STATE, sends SIGNAL, checks the end.
 run_case() {
@@ -76,5 +71,4 @@ for signal in TERM HUP INT; do
     done
 done
 
-[ "$failures" -eq 0 ] && echo "signals: TERM, HUP and INT end with status 0 in every state" && exit 0
-exit 1
+finish "signals: TERM, HUP and INT end with status 0 in every state"

@@ -13,11 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/e2e-harness.sh"
+start_scratch
 printf '[Server]\nhost=127.0.0.1\nport=9\n' > "$work/notice.ini"
 
 # start PROGRAM VAR=VALUE...: the program under only those locale variables;
@@ -75,7 +72,7 @@ fi
 send_eacute_euro() { # VAR=VALUE...
     "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    wait_for_file "$work/port" 5
     printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(cat "$work/port")" > "$work/notice.ini"
     rm -f "$work/port"
     if ! start "$binary" "$@"; then
@@ -104,5 +101,4 @@ else
 fi
 send_eacute_euro LANG=C.UTF-8
 
-[ "$failures" -eq 0 ] && echo "translations: all cases passed" && exit 0
-exit 1
+finish "translations: all cases passed"

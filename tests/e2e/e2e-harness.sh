@@ -1,0 +1,29 @@
+# Shared by the real-binary shell tests. Needs no display, so the
+# command-line tests source it too.
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# start_scratch: an empty $work, and on exit every process in $pids killed
+# and $work removed.
+start_scratch() {
+    work=$(mktemp -d)
+    pids=()
+    trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+}
+
+# wait_for_file FILE SECONDS: until FILE has something in it; 1 on time-out
+wait_for_file() {
+    local file=$1 seconds=$2
+    for _ in $(seq 1 $((seconds * 10))); do
+        [ -s "$file" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# finish MESSAGE: exit 0 with MESSAGE if nothing failed, else exit 1
+finish() {
+    [ "$failures" -eq 0 ] && echo "$*" && exit 0
+    exit 1
+}
