@@ -10,10 +10,8 @@ source_dir=$1 version_include=$2 listener=$3
 compiler=x86_64-w64-mingw32-g++-posix
 command -v "$compiler" >/dev/null || { echo "SKIP: $compiler is not installed"; exit 77; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'kill "$listener_pid" 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../e2e/e2e-harness.sh"
+start_scratch
 
 exe=$work/vokra-notice-send.exe
 "$compiler" -std=c++17 -O1 -Wall -Wextra -Werror -static \
@@ -31,8 +29,8 @@ if command -v wine >/dev/null; then
     [ "$hex" = "0A 00 0B 00 48 65 6C 6C 6F 00" ] || fail "dry run under wine: '$hex'"
 
     "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
-    listener_pid=$!
-    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    pids+=($!)
+    wait_for_file "$work/port" 5
     timeout 60 wine "$exe" --host 127.0.0.1 --port "$(cat "$work/port")" "Hi from Windows" \
         || fail "send under wine: status $?"
     for _ in $(seq 1 50); do grep -q '^#1 ' "$work/listener.log" && break; sleep 0.1; done
@@ -42,5 +40,4 @@ else
     echo "wine is not installed: built and inspected only"
 fi
 
-[ "$failures" -eq 0 ] && echo "Windows build of vokra-notice-send: all checks passed" && exit 0
-exit 1
+finish "Windows build of vokra-notice-send: all checks passed"

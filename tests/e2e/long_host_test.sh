@@ -6,8 +6,7 @@ binary=$(realpath "$1")
 source "$(dirname "$0")/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/e2e-harness.sh"
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -60,5 +59,4 @@ rss_kb=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
 [ "$rss_kb" -lt $((300 * 1024)) ] || fail "10 MB host: ${rss_kb} kB resident"
 close_promptly "10 MB host"
 
-[ "$failures" -eq 0 ] && echo "long host: window as fast as with a short host, Alt+F4 prompt" && exit 0
-exit 1
+finish "long host: window as fast as with a short host, Alt+F4 prompt"

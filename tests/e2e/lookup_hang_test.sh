@@ -8,14 +8,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'kill "$tool" 2>/dev/null; rm -rf "$work"' EXIT
+source "$here/e2e-harness.sh"
+start_scratch
 
 printf '[Server]\nhost=hangs.example\nport=9000\n' > "$work/notice.ini"
 (cd "$work" && exec "$binary") &
 tool=$!
+pids+=("$tool")
 window=$(wait_window '^Vokra Notice Tool$' 15) || { echo "FAIL: no main window"; exit 1; }
 
 press_in_window "$window" alt+s
@@ -38,5 +37,4 @@ if xdotool search --onlyvisible --name '^(Error|Info)$' >/dev/null 2>&1; then
     fail "a result box appeared after the close"
 fi
 
-[ "$failures" -eq 0 ] && echo "lookup hang: all cases passed" && exit 0
-exit 1
+finish "lookup hang: all cases passed"

@@ -6,8 +6,7 @@ binary=$(realpath "$1")
 source "$(dirname "$0")/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/e2e-harness.sh"
 
 # run_case NAME INI_CONTENT|-|FIFO|DIRECTORY EXPECTED_BOX_TITLES...
 run_case() {
@@ -54,5 +53,4 @@ run_case malformed_file '[Server]\nname=x\n' "Error"
 run_case fifo FIFO "Error"
 run_case directory DIRECTORY "Error"
 
-[ "$failures" -eq 0 ] && echo "startup failure: all cases passed" && exit 0
-exit 1
+finish "startup failure: all cases passed"
