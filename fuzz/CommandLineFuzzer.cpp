@@ -9,6 +9,7 @@
 #include "CommandLine.h"
 #include "NoticeMessage.h"
 #include "NoticePacket.h"
+#include "FuzzLocales.h"
 #include "Require.h"
 
 #include <clocale>
@@ -85,18 +86,11 @@ void CheckInput(const std::uint8_t* data, std::size_t size)
         CheckMessage(JoinWords(options.words), options.truncate);
 }
 
-struct Locales
-{
-    locale_t c = newlocale(LC_CTYPE_MASK, "C", nullptr);
-    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const Locales locales;
-    if (locales.c == nullptr || locales.utf8 == nullptr)
-        std::abort();
+    const FuzzLocales& locales = TestLocales();
     if (size < 1)
         return 0;
     const locale_t previous = uselocale(locales.c);

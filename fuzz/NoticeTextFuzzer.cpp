@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzLocales.h"
 #include "Require.h"
 #include <locale.h>
 #include <string>
@@ -138,18 +139,11 @@ void CheckConversion(const std::wstring& text, std::size_t limit, bool utf8)
     CheckPacket(cut.bytes);
 }
 
-struct Locales
-{
-    locale_t c = newlocale(LC_CTYPE_MASK, "C", nullptr);
-    locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const Locales locales;
-    if (locales.c == nullptr || locales.utf8 == nullptr)
-        std::abort(); // the C.UTF-8 locale is part of glibc; its absence is a broken set-up
+    const FuzzLocales& locales = TestLocales();
 
     if (size < 2)
         return 0;
