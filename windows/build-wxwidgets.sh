@@ -29,9 +29,13 @@ configure_options=(
     --disable-debugreport --disable-tests
 )
 
+# The build folder and the prefix are left out of the objects, so that the
+# programs linked against the toolkit do not depend on where it was built.
+path_map_revision=1
+
 # The key names everything that changes the result.
 compiler_id=$("$cxx" --version | head -n 1)
-key=$(printf '%s\n' "$wx_version" "$compiler_id" "${configure_options[@]}" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$wx_version" "$compiler_id" "${configure_options[@]}" "path-map-$path_map_revision" | sha256sum | cut -c1-12)
 cache=${VOKRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vokra-notice}
 prefix="$cache/wxmsw-$wx_version-$key"
 
@@ -73,7 +77,9 @@ mkdir -p "$work/build"
 rm -rf "$prefix.partial"
 (
     cd "$work/build"
-    "$src/configure" --prefix="$prefix.partial" CC="$cc" CXX="$cxx" "${configure_options[@]}" >"$work/configure.log" 2>&1 \
+    path_map="-ffile-prefix-map=$work=/usr/src/wxmsw -ffile-prefix-map=$prefix.partial=/usr/$host/wxmsw -ffile-prefix-map=$prefix=/usr/$host/wxmsw"
+    "$src/configure" --prefix="$prefix.partial" CC="$cc" CXX="$cxx" \
+        CFLAGS="-O2 $path_map" CXXFLAGS="-O2 $path_map" "${configure_options[@]}" >"$work/configure.log" 2>&1 \
         || { tail -n 40 "$work/configure.log" >&2; exit 1; }
     make -j "${JOBS:-$(nproc)}" >"$work/make.log" 2>&1 || { tail -n 40 "$work/make.log" >&2; exit 1; }
     make install >"$work/install.log" 2>&1 || { tail -n 40 "$work/install.log" >&2; exit 1; }
