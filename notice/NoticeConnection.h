@@ -1,17 +1,17 @@
 #pragma once
 
+#include "HostLookup.h"
 #include "SendResult.h"
+#include "SystemSocket.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
-// One TCP connection to the notice service, for one notice, on the system's
-// own sockets (POSIX, or Winsock on Windows).
+// One TCP connection to the notice service, for one notice: the host's
+// address from HostLookup, then the connect and the write on a SystemSocket.
 //
 // Every call waits at most until the deadline it is given. Cancel() may be
 // called from any other thread and ends the current or next wait at once.
@@ -42,19 +42,7 @@ public:
     void Cancel();
 
 private:
-    enum class Wait { Ready, TimedOut, Cancelled, Failed };
-    Wait WaitUntilWritable(Clock::time_point deadline);
-
-    struct Lookup;
-    SendResult Resolve(const std::string& host, std::uint32_t& address, Clock::time_point deadline);
-
-    std::intptr_t socketHandle = -1; // int on POSIX, SOCKET on Windows
     std::atomic<bool> cancelled{false};
-    // Wakes a wait in poll() when Cancel() is called (POSIX); Windows waits
-    // in short slices and looks at `cancelled` instead.
-    int wakeRead = -1;
-    int wakeWrite = -1;
-    // The name lookup under way, so Cancel() can end the wait for it.
-    std::mutex lookupMutex;
-    std::shared_ptr<Lookup> lookup;
+    HostLookup lookup;
+    SystemSocket socket;
 };

@@ -1,64 +1,9 @@
 #include "FileByteSource.h"
 
+#include "SystemFile.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-namespace
-{
-#ifdef _WIN32
-int OpenForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
-int CloseFile(int fd) { return _close(fd); }
-long ReadFile(int fd, char* buffer, std::size_t capacity)
-{
-    return _read(fd, buffer, static_cast<unsigned>(capacity > INT_MAX ? INT_MAX : capacity));
-}
-bool IsRegular(int fd)
-{
-    struct _stat st {};
-    return _fstat(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
-}
-#else
-int OpenForReading(const char* path)
-{
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-}
-int CloseFile(int fd) { return close(fd); }
-long ReadFile(int fd, char* buffer, std::size_t capacity)
-{
-    long count = 0;
-    do
-        count = static_cast<long>(read(fd, buffer, capacity));
-    while (count < 0 && errno == EINTR);
-    return count;
-}
-bool IsRegular(int fd)
-{
-    struct stat st {};
-    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-#endif
-} // namespace
-
-bool IsNonRegularFile(const std::string& path)
-{
-#ifdef _WIN32
-    struct _stat st {};
-    return _stat(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
-#else
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-#endif
-}
 
 FileByteSource::~FileByteSource()
 {
@@ -73,7 +18,7 @@ FileByteSource::OpenResult FileByteSource::Open(const std::string& path, std::st
         CloseFile(fd);
         fd = -1;
     }
-    const int opened = OpenForReading(path.c_str());
+    const int opened = OpenForReading(path);
     if (opened < 0)
     {
         const int error = errno;
@@ -83,7 +28,7 @@ FileByteSource::OpenResult FileByteSource::Open(const std::string& path, std::st
         reason = std::strerror(error);
         return OpenResult::CannotOpen;
     }
-    if (!IsRegular(opened))
+    if (!IsRegularFile(opened))
     {
         CloseFile(opened);
         return OpenResult::NotRegularFile;

@@ -1,0 +1,33 @@
+#include "AddressLookup.h"
+
+#include "SocketAddress.h"
+
+#include <cerrno>
+
+LookupAnswer LookUpAddress(const std::string& host, bool numericOnly)
+{
+    StartSockets();
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = numericOnly ? AI_NUMERICHOST : 0;
+    addrinfo* list = nullptr;
+    LookupAnswer answer;
+    const int status = getaddrinfo(host.c_str(), nullptr, &hints, &list);
+    if (status != 0)
+    {
+        answer.error = LookupErrorText(status, errno);
+        return answer;
+    }
+    answer.found = list != nullptr;
+    for (const addrinfo* entry = list; entry; entry = entry->ai_next)
+        if (entry->ai_family == AF_INET && entry->ai_addr)
+        {
+            answer.address = FromSocketAddress(*entry->ai_addr);
+            break;
+        }
+    freeaddrinfo(list);
+    if (!answer.found)
+        answer.error = "no address";
+    return answer;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// Between HostAddress and the system's own address structures. The system's
+// headers come from SocketHeaders.h, of which each platform has its own
+// (CMake puts the right folder on the include path).
+
+#include "HostAddress.h"
+#include "SocketHeaders.h"
+
+#include <cstdint>
+
+// The system's address of `address` at `port`; returns its length.
+socklen_t ToSocketAddress(const HostAddress& address, std::uint16_t port, sockaddr_storage& peer);
+// An IPv4 address as the system gave it.
+HostAddress FromSocketAddress(const sockaddr& address);
+
+// Readies the system's sockets, once per process (Winsock wants it).
+void StartSockets();
