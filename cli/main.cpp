@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "HostAndPort.h"
 #include "NoticeMessage.h"
 
 #include "LocalEncoding.h"
@@ -68,7 +69,7 @@ Input ReadStandardInput()
 
 std::string ServerName(const ServerSettings& server)
 {
-    return server.serverHost + ":" + std::to_string(server.serverPort);
+    return HostAndPort(server.serverHost, server.serverPort);
 }
 
 std::string SecondsText(double seconds)

@@ -9,14 +9,20 @@ struct LookupAnswer
 {
     bool found = false;
     HostAddress address;
+    // Nothing found because the host has no address of the family asked
+    // for, or no such name: the other family may still have one.
+    bool noAddress = false;
     std::string error; // the resolver's words when nothing was found
 };
 
-// The first IPv4 address of `host`, from the system's resolver. It may take
-// as long as the resolver likes. With `numericOnly` the resolver is not
-// asked: only a written-out address is read, at once.
-LookupAnswer LookUpAddress(const std::string& host, bool numericOnly);
+// The first address of `family` for `host`, from the system's resolver. It
+// may take as long as the resolver likes. With `numericOnly` the resolver is
+// not asked: only a written-out address is read, at once.
+LookupAnswer LookUpAddress(const std::string& host, HostAddress::Family family, bool numericOnly);
 
-// The resolver's words for getaddrinfo()'s `status`; `systemError` is errno
-// as it stood right after the call. One per platform, beside its sockets.
+// One per platform, beside its sockets:
+// the resolver's words for getaddrinfo()'s `status`; `systemError` is errno
+// as it stood right after the call;
 std::string LookupErrorText(int status, int systemError);
+// whether `status` says the host has no address of the family asked for.
+bool MeansNoAddress(int status);

@@ -19,17 +19,30 @@ class HostLookup
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Sent with `address` set, or why there is none: LookupFailed, NoServer
-    // (the any-address), TimedOut, or Cancelled once `cancelled` is set and
-    // Cancel() called.
-    SendResult Find(const std::string& host, Clock::time_point deadline,
-                    const std::atomic<bool>& cancelled, HostAddress& address);
+    struct Found
+    {
+        // Sent with `address` set, or why there is none: LookupFailed,
+        // NoServer (the any-address), TimedOut, or Cancelled.
+        SendResult result;
+        HostAddress address;
+        bool named = false; // from the resolver, not written out
+    };
 
-    // Ends a Find() under way on another thread. Safe from any thread.
+    // IPv4 first, as the tool always has. IPv6 only for an IPv6 address
+    // written out (with or without brackets) or a name with no IPv4 address.
+    Found Find(const std::string& host, Clock::time_point deadline, const std::atomic<bool>& cancelled);
+    // A name's IPv6 address alone.
+    Found FindIPv6(const std::string& name, Clock::time_point deadline, const std::atomic<bool>& cancelled);
+
+    // Ends a Find() under way on another thread, once `cancelled` is set.
+    // Safe from any thread.
     void Cancel();
 
 private:
     struct Pending;
+    Found AskResolver(const std::string& host, bool ipv4First, Clock::time_point deadline,
+                      const std::atomic<bool>& cancelled);
+
     std::mutex mutex;
     std::shared_ptr<Pending> pending; // the lookup under way, for Cancel()
 };

@@ -23,13 +23,29 @@ SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port
     if (cancelled)
         return {SendOutcome::Cancelled, {}};
 
-    HostAddress address;
-    const SendResult found = lookup.Find(host, deadline, cancelled, address);
-    if (!found.Succeeded())
-        return found;
+    const HostLookup::Found found = lookup.Find(host, deadline, cancelled);
+    if (!found.result.Succeeded())
+        return found.result;
+    const SendResult result = ConnectTo(found.address, port, deadline);
+    // A name that /etc/hosts maps to ::1 alone still has an IPv4 address for
+    // glibc, 127.0.0.1, where nothing may listen: its IPv6 address is tried.
+    if (result.outcome != SendOutcome::Refused || !found.named
+        || found.address.family != HostAddress::Family::IPv4)
+        return result;
+    const HostLookup::Found ipv6 = lookup.FindIPv6(host, deadline, cancelled);
+    if (ipv6.result.outcome == SendOutcome::Cancelled)
+        return ipv6.result;
+    if (!ipv6.result.Succeeded())
+        return result; // the IPv4 refusal says why
+    const SendResult second = ConnectTo(ipv6.address, port, deadline);
+    return second.Succeeded() || second.outcome == SendOutcome::Cancelled ? second : result;
+}
+
+SendResult NoticeConnection::ConnectTo(const HostAddress& address, std::uint32_t port,
+                                       Clock::time_point deadline)
+{
     if (cancelled)
         return {SendOutcome::Cancelled, {}};
-
     const SystemSocket::Step started = socket.StartConnect(address, static_cast<std::uint16_t>(port & 0xFFFFu));
     if (started.state == SystemSocket::Step::State::Done)
         return {SendOutcome::Sent, {}};

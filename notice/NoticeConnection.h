@@ -25,9 +25,11 @@ public:
     NoticeConnection(const NoticeConnection&) = delete;
     NoticeConnection& operator=(const NoticeConnection&) = delete;
 
-    // Looks the host up over IPv4, takes the first address, and connects to
-    // it at the port's low 16 bits. An empty host, a name that does not
-    // resolve and the any-address (0.0.0.0, however written) connect nowhere.
+    // Looks the host up, IPv4 first, takes the first address, and connects
+    // to it at the port's low 16 bits. IPv6 is for an IPv6 address written
+    // out (::1 or [::1]), a name with no IPv4 address, and a name whose IPv4
+    // address refuses. An empty host, a name that does not resolve and the
+    // any-address (0.0.0.0 or ::, however written) connect nowhere.
     SendResult Connect(const std::string& host, std::uint32_t port, Clock::time_point deadline);
 
     // Hands every byte to the system, sending again after a partial send.
@@ -42,6 +44,8 @@ public:
     void Cancel();
 
 private:
+    SendResult ConnectTo(const HostAddress& address, std::uint32_t port, Clock::time_point deadline);
+
     std::atomic<bool> cancelled{false};
     HostLookup lookup;
     SystemSocket socket;

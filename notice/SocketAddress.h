@@ -11,7 +11,7 @@
 
 // The system's address of `address` at `port`; returns its length.
 socklen_t ToSocketAddress(const HostAddress& address, std::uint16_t port, sockaddr_storage& peer);
-// An IPv4 address as the system gave it.
+// An address as the system gave it; ::ffff:a.b.c.d becomes the IPv4 a.b.c.d.
 HostAddress FromSocketAddress(const sockaddr& address);
 
 // Readies the system's sockets, once per process (Winsock wants it).

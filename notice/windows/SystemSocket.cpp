@@ -38,6 +38,11 @@ std::string LookupErrorText(int status, int /*systemError*/)
     return SystemSocket::ErrorText(status);
 }
 
+bool MeansNoAddress(int status)
+{
+    return status == WSAHOST_NOT_FOUND || status == WSANO_DATA;
+}
+
 struct SystemSocket::Native
 {
     SOCKET s = INVALID_SOCKET;

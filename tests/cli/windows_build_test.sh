@@ -2,7 +2,7 @@
 # The core and the command-line sender built for Windows with MinGW: the
 # Winsock and code-page branches compile, the .exe needs no toolkit DLL, and,
 # where wine is installed, it builds the same packet as here and delivers it
-# to a loopback listener.
+# to a loopback listener, over IPv4 and over IPv6.
 # Usage: windows_build_test.sh SOURCE_DIR VERSION_INCLUDE_DIR LISTENER
 # Exits 77 when no MinGW compiler is installed.
 set -uo pipefail
@@ -38,6 +38,19 @@ if command -v wine >/dev/null; then
     for _ in $(seq 1 50); do grep -q '^#1 ' "$work/listener.log" && break; sleep 0.1; done
     grep -q 'notice (20 bytes, code 11): "Hi from Windows"$' "$work/listener.log" \
         || fail "listener saw: $(cat "$work/listener.log")"
+
+    # Winsock over IPv6, where this machine has ::1.
+    python3 "$(dirname "$0")/../support/notice_peer.py" ::1 "$work/port6" "$work/ipv6.log" 90 \
+        > "$work/ipv6.out" 2>&1 &
+    pids+=($!)
+    if wait_for_file "$work/port6" 5; then
+        err=$(timeout 60 wine "$exe" -v --host ::1 --port "$(cat "$work/port6")" hi 2>&1 >/dev/null | tr -d '\r')
+        grep -qF "sent 7 bytes to [::1]:$(cat "$work/port6")" <<< "$err" || fail "send to [::1] under wine: $err"
+        for _ in $(seq 1 50); do [ -s "$work/ipv6.log" ] && break; sleep 0.1; done
+        [ "$(cat "$work/ipv6.log")" = 07000b00686900 ] || fail "[::1] listener saw: $(cat "$work/ipv6.log")"
+    else
+        echo "no ::1 here: $(cat "$work/ipv6.out")"
+    fi
 else
     echo "wine is not installed: built and inspected only"
 fi

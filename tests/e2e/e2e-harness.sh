@@ -22,6 +22,22 @@ wait_for_file() {
     return 1
 }
 
+# start_notice_peer NAME ADDRESS: a notice service on ADDRESS (IPv4 or IPv6;
+# tests/support/notice_peer.py), its port in $work/NAME.port, one line of hex
+# per connection in $work/NAME.log. Exits 77 where ADDRESS cannot be listened on.
+start_notice_peer() {
+    local name=$1 address=$2
+    python3 "$(dirname "${BASH_SOURCE[0]}")/../support/notice_peer.py" "$address" \
+        "$work/$name.port" "$work/$name.log" 60 > "$work/$name.out" 2>&1 &
+    pids+=($!)
+    if ! wait_for_file "$work/$name.port" 5; then
+        grep -h SKIP "$work/$name.out" && exit 77
+        echo "FAIL: the listener on $address did not start: $(cat "$work/$name.out")"
+        exit 1
+    fi
+    touch "$work/$name.log"
+}
+
 # finish MESSAGE: exit 0 with MESSAGE if nothing failed, else exit 1
 finish() {
     [ "$failures" -eq 0 ] && echo "$*" && exit 0

@@ -2,6 +2,7 @@
 #include "../support/LoopbackListener.h"
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -158,12 +159,39 @@ TEST_F(SendCommandTest, AnAboutBoxOpenedDuringTheSendDoesNotHoldTheWrite)
     EXPECT_EQ(dialogs.boxes[1].message, "Message successfully sent!");
 }
 
+TEST_F(SendCommandTest, IPv6HostsAreShownAsConfiguredAndReached)
+{
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "this machine cannot listen on ::1";
+    LoopbackListener::Options options;
+    options.address = "::1";
+    LoopbackListener listener(options);
+    for (const char* host : {"::1", "[::1]"})
+    {
+        SCOPED_TRACE(host);
+        dialogs.boxes.clear();
+        MakeFrameFor(host, listener.Port());
+        EXPECT_EQ(Control<wxStaticText>("ID_LBLSERVER")->GetLabel(), wxString("Server: ") + host);
+        Type("Hello");
+        PressSend();
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].message, "Message successfully sent!");
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+    ASSERT_TRUE(listener.WaitFor(2, true));
+    for (const auto& connection : listener.Connections())
+        EXPECT_EQ(connection.bytes, helloPacket);
+}
+
 TEST_F(SendCommandTest, TheAnyAddressIsNoServer)
 {
+    // On :: where it can, the listener takes IPv4 connections too.
     LoopbackListener::Options options;
-    options.address = "0.0.0.0";
+    options.address = HasIPv6Loopback() ? "::" : "0.0.0.0";
     LoopbackListener anyAddress(options);
-    for (const char* host : {"0", "0.0.0.0"})
+    for (const char* host : {"0", "0.0.0.0", "::", "[::]"})
     {
         SCOPED_TRACE(host);
         dialogs.boxes.clear();

@@ -7,6 +7,8 @@
 
 #include <csignal>
 #include <future>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -60,9 +62,9 @@ struct UnreachableHostCase
 TEST(NoticeConnection, HostsThatAreNoServerConnectNowhere)
 {
     // A listener on the any-address would catch a connection that went to
-    // this machine by way of 0.0.0.0.
+    // this machine by way of 0.0.0.0 (or ::, where it listens on both).
     LoopbackListener::Options options;
-    options.address = "0.0.0.0";
+    options.address = HasIPv6Loopback() ? "::" : "0.0.0.0";
     LoopbackListener anyAddress(options);
 
     const UnreachableHostCase cases[] = {
@@ -70,6 +72,12 @@ TEST(NoticeConnection, HostsThatAreNoServerConnectNowhere)
         {"0", SendOutcome::NoServer},
         {"0.0.0.0", SendOutcome::NoServer},
         {"0x0", SendOutcome::NoServer},
+        {"::", SendOutcome::NoServer},
+        {"[::]", SendOutcome::NoServer},
+        {"0:0:0:0:0:0:0:0", SendOutcome::NoServer},
+        {"::0.0.0.0", SendOutcome::NoServer},
+        {"::ffff:0.0.0.0", SendOutcome::NoServer},
+        {"[::ffff:0.0.0.0]", SendOutcome::NoServer},
         {"bad host name", SendOutcome::LookupFailed},
     };
     for (const UnreachableHostCase& c : cases)
@@ -82,6 +90,49 @@ TEST(NoticeConnection, HostsThatAreNoServerConnectNowhere)
     }
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(anyAddress.Connections().empty());
+}
+
+TEST(NoticeConnection, IPv6AddressesWrittenOutConnectOverIPv6)
+{
+    if (!HasIPv6Loopback())
+        GTEST_SKIP() << "this machine cannot listen on ::1";
+    LoopbackListener::Options options;
+    options.address = "::1";
+    LoopbackListener ipv6(options);
+    LoopbackListener ipv4;
+
+    struct Case
+    {
+        const char* host;
+        LoopbackListener& listener;
+    };
+    const Case cases[] = {
+        {"::1", ipv6},
+        {"[::1]", ipv6},
+        {"0:0:0:0:0:0:0:1", ipv6},
+        {"[0000::0001]", ipv6},
+        // An IPv4 address in IPv6 form is reached over IPv4.
+        {"::ffff:127.0.0.1", ipv4},
+    };
+    std::map<const LoopbackListener*, std::vector<std::string>> expected;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        NoticeConnection connection;
+        const SendResult connected = connection.Connect(c.host, c.listener.Port(), In(10s));
+        ASSERT_TRUE(connected.Succeeded()) << connected.reason;
+        EXPECT_TRUE(connection.WriteAll(BuildNoticePacket(c.host), In(10s)).Succeeded());
+        connection.Close();
+        expected[&c.listener].push_back(BuildNoticePacket(c.host));
+        ASSERT_TRUE(c.listener.WaitFor(expected[&c.listener].size(), true));
+    }
+    for (const auto& [listener, packets] : expected)
+    {
+        const auto connections = listener->Connections();
+        ASSERT_EQ(connections.size(), packets.size());
+        for (std::size_t i = 0; i < packets.size(); ++i)
+            EXPECT_EQ(connections[i].bytes, packets[i]);
+    }
 }
 
 TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)

@@ -40,23 +40,26 @@ public:
 
     LoopbackListener() : LoopbackListener(Options{}) {}
 
+    // `options.address` may be IPv6 (::1); the IPv6 any-address (::) takes
+    // IPv4 connections too.
     explicit LoopbackListener(Options options) : options(options)
     {
-        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_storage addr{};
+        const SocketLength size = AddressAt(options.port, addr);
+        fd = socket(addr.ss_family, SOCK_STREAM, 0);
         AllowQuickRebind(fd);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(options.port);
-        inet_pton(AF_INET, options.address, &addr.sin_addr);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        if (addr.ss_family == AF_INET6)
+            SetSocketOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, 0);
+        if (fd == NoSocket || bind(fd, reinterpret_cast<sockaddr*>(&addr), size) != 0
             || listen(fd, options.backlog) != 0)
         {
             CloseSocket(fd);
-            throw std::runtime_error("cannot listen on loopback");
+            throw std::runtime_error(std::string("cannot listen on ") + options.address);
         }
         SocketLength length = sizeof addr;
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-        port = ntohs(addr.sin_port);
+        port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(addr).sin6_port
+                                                : reinterpret_cast<sockaddr_in&>(addr).sin_port);
         if (options.accept)
             worker = std::thread([this] { Serve(); });
     }
@@ -115,13 +118,11 @@ public:
     {
         for (int i = 0; i < 16; ++i)
         {
-            const SocketHandle client = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_storage addr{};
+            const SocketLength size = AddressAt(port, addr);
+            const SocketHandle client = socket(addr.ss_family, SOCK_STREAM, 0);
             MakeNonBlocking(client);
-            sockaddr_in addr{};
-            addr.sin_family = AF_INET;
-            addr.sin_port = htons(port);
-            inet_pton(AF_INET, options.address, &addr.sin_addr);
-            connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            connect(client, reinterpret_cast<sockaddr*>(&addr), size);
             fillers.push_back(client);
             PollEntry p{client, POLLOUT, 0};
             if (PollSockets(&p, 1, 300) == 0)
@@ -131,6 +132,24 @@ public:
     }
 
 private:
+    // options.address at `at`, IPv4 or IPv6.
+    SocketLength AddressAt(std::uint16_t at, sockaddr_storage& addr) const
+    {
+        if (std::string(options.address).find(':') == std::string::npos)
+        {
+            auto& ipv4 = reinterpret_cast<sockaddr_in&>(addr);
+            ipv4.sin_family = AF_INET;
+            ipv4.sin_port = htons(at);
+            inet_pton(AF_INET, options.address, &ipv4.sin_addr);
+            return sizeof ipv4;
+        }
+        auto& ipv6 = reinterpret_cast<sockaddr_in6&>(addr);
+        ipv6.sin6_family = AF_INET6;
+        ipv6.sin6_port = htons(at);
+        inet_pton(AF_INET6, options.address, &ipv6.sin6_addr);
+        return sizeof ipv6;
+    }
+
     void Serve()
     {
         const auto deadline = std::chrono::steady_clock::now() + options.lifetime;
@@ -192,6 +211,23 @@ private:
     std::vector<Connection> connections;
     std::thread worker;
 };
+
+// Whether this machine can listen on the IPv6 loopback address, ::1.
+inline bool HasIPv6Loopback()
+{
+    LoopbackListener::Options options;
+    options.address = "::1";
+    options.accept = false;
+    try
+    {
+        LoopbackListener probe(options);
+        return true;
+    }
+    catch (const std::runtime_error&)
+    {
+        return false;
+    }
+}
 
 // A loopback port with nothing listening on it.
 inline std::uint16_t UnusedLoopbackPort()
