@@ -7,6 +7,8 @@
 // waits: 0 once it has passed.
 inline int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    const auto left
+        = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count();
     return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
 }

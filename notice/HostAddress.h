@@ -7,7 +7,11 @@
 // system's headers so that the shared code can hold it.
 struct HostAddress
 {
-    enum class Family { IPv4, IPv6 };
+    enum class Family
+    {
+        IPv4,
+        IPv6
+    };
     Family family = Family::IPv4;
     // Network byte order: the first 4 bytes for IPv4, all 16 for IPv6.
     std::array<std::uint8_t, 16> bytes{};

@@ -95,7 +95,8 @@ HostLookup::Found HostLookup::FindIPv6(const std::string& name, Clock::time_poin
 }
 
 HostLookup::Found HostLookup::AskResolver(const std::string& host, bool ipv4First,
-                                          Clock::time_point deadline, const std::atomic<bool>& cancelled)
+                                          Clock::time_point deadline,
+                                          const std::atomic<bool>& cancelled)
 {
     auto lookup = std::make_shared<Pending>();
     {

@@ -30,9 +30,11 @@ public:
 
     // IPv4 first, as the tool always has. IPv6 only for an IPv6 address
     // written out (with or without brackets) or a name with no IPv4 address.
-    Found Find(const std::string& host, Clock::time_point deadline, const std::atomic<bool>& cancelled);
+    Found Find(const std::string& host, Clock::time_point deadline,
+               const std::atomic<bool>& cancelled);
     // A name's IPv6 address alone.
-    Found FindIPv6(const std::string& name, Clock::time_point deadline, const std::atomic<bool>& cancelled);
+    Found FindIPv6(const std::string& name, Clock::time_point deadline,
+                   const std::atomic<bool>& cancelled);
 
     // Ends a Find() under way on another thread, once `cancelled` is set.
     // Safe from any thread.

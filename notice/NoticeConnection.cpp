@@ -1,11 +1,16 @@
 #include "NoticeConnection.h"
 
+namespace
+{
+SendResult ConnectFailure(int error)
+{
+    return {SystemSocket::ConnectOutcome(error), SystemSocket::ErrorText(error)};
+}
+} // namespace
+
 NoticeConnection::NoticeConnection() = default;
 
-NoticeConnection::~NoticeConnection()
-{
-    Close();
-}
+NoticeConnection::~NoticeConnection() { Close(); }
 
 void NoticeConnection::Cancel()
 {
@@ -46,13 +51,14 @@ SendResult NoticeConnection::ConnectTo(const HostAddress& address, std::uint32_t
 {
     if (cancelled)
         return {SendOutcome::Cancelled, {}};
-    const SystemSocket::Step started = socket.StartConnect(address, static_cast<std::uint16_t>(port & 0xFFFFu));
+    const SystemSocket::Step started
+        = socket.StartConnect(address, static_cast<std::uint16_t>(port & 0xFFFFu));
     if (started.state == SystemSocket::Step::State::Done)
         return {SendOutcome::Sent, {}};
     if (started.state != SystemSocket::Step::State::Pending)
     {
         Close();
-        return SystemSocket::ConnectFailure(started.error);
+        return ConnectFailure(started.error);
     }
 
     switch (socket.WaitUntilWritable(deadline, cancelled))
@@ -71,7 +77,7 @@ SendResult NoticeConnection::ConnectTo(const HostAddress& address, std::uint32_t
     if (const int error = socket.PendingError(); error != 0)
     {
         Close();
-        return SystemSocket::ConnectFailure(error);
+        return ConnectFailure(error);
     }
     return {SendOutcome::Sent, {}};
 }
@@ -87,7 +93,8 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
     {
         if (cancelled)
             return {SendOutcome::Cancelled, {}};
-        const SystemSocket::Step sent = socket.SendSome(bytes.data() + written, bytes.size() - written);
+        const SystemSocket::Step sent
+            = socket.SendSome(bytes.data() + written, bytes.size() - written);
         if (sent.state == State::Done && sent.count > 0)
         {
             written += sent.count;
@@ -115,7 +122,4 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
     return {cancelled ? SendOutcome::Cancelled : SendOutcome::Sent, {}};
 }
 
-void NoticeConnection::Close()
-{
-    socket.Close();
-}
+void NoticeConnection::Close() { socket.Close(); }

@@ -44,7 +44,8 @@ public:
     void Cancel();
 
 private:
-    SendResult ConnectTo(const HostAddress& address, std::uint32_t port, Clock::time_point deadline);
+    SendResult ConnectTo(const HostAddress& address, std::uint32_t port,
+                         Clock::time_point deadline);
 
     std::atomic<bool> cancelled{false};
     HostLookup lookup;

@@ -20,12 +20,24 @@ class SystemSocket
 {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Wait { Ready, TimedOut, Cancelled, Failed };
+    enum class Wait
+    {
+        Ready,
+        TimedOut,
+        Cancelled,
+        Failed
+    };
 
     // How a call that may not finish at once went.
     struct Step
     {
-        enum class State { Done, Pending, Interrupted, Failed };
+        enum class State
+        {
+            Done,
+            Pending,
+            Interrupted,
+            Failed
+        };
         State state = State::Done;
         std::size_t count = 0; // bytes taken by a send
         int error = 0;         // the system's code when Failed
@@ -54,8 +66,8 @@ public:
     // then releases the socket.
     void Close();
 
-    // A failed connect in the terms every front end uses, with the system's words.
-    static SendResult ConnectFailure(int error);
+    // A failed connect in the terms every front end uses.
+    static SendOutcome ConnectOutcome(int error);
     static std::string ErrorText(int error);
 
 private:

@@ -44,9 +44,7 @@ int OpenNonBlockingSocket(int family)
 }
 } // namespace
 
-void StartSockets()
-{
-}
+void StartSockets() {}
 
 std::string LookupErrorText(int status, int systemError)
 {
@@ -98,10 +96,7 @@ SystemSocket::~SystemSocket()
         close(native->wakeWrite);
 }
 
-bool SystemSocket::IsOpen() const
-{
-    return native->fd >= 0;
-}
+bool SystemSocket::IsOpen() const { return native->fd >= 0; }
 
 Step SystemSocket::StartConnect(const HostAddress& address, std::uint16_t port)
 {
@@ -145,7 +140,8 @@ Step SystemSocket::SendSome(const char* data, std::size_t size)
     return {Step::State::Failed, 0, error};
 }
 
-SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline, const std::atomic<bool>& cancelled)
+SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline,
+                                                   const std::atomic<bool>& cancelled)
 {
     for (;;)
     {
@@ -176,7 +172,8 @@ void SystemSocket::Wake()
     if (native->wakeWrite < 0)
         return;
     const char byte = 1;
-    [[maybe_unused]] const auto ignored = write(native->wakeWrite, &byte, 1); // full pipe: already woken
+    // A full pipe has woken the wait already.
+    [[maybe_unused]] const auto ignored = write(native->wakeWrite, &byte, 1);
 }
 
 void SystemSocket::Close()
@@ -188,17 +185,13 @@ void SystemSocket::Close()
     native->fd = -1;
 }
 
-SendResult SystemSocket::ConnectFailure(int error)
+SendOutcome SystemSocket::ConnectOutcome(int error)
 {
-    switch (error)
-    {
-    case ECONNREFUSED: return {SendOutcome::Refused, ErrorText(error)};
-    case ETIMEDOUT: return {SendOutcome::TimedOut, ErrorText(error)};
-    default: return {SendOutcome::Unreachable, ErrorText(error)}; // ENETUNREACH, EHOSTUNREACH and the rest
-    }
+    if (error == ECONNREFUSED)
+        return SendOutcome::Refused;
+    if (error == ETIMEDOUT)
+        return SendOutcome::TimedOut;
+    return SendOutcome::Unreachable; // ENETUNREACH, EHOSTUNREACH and the rest
 }
 
-std::string SystemSocket::ErrorText(int error)
-{
-    return std::strerror(error);
-}
+std::string SystemSocket::ErrorText(int error) { return std::strerror(error); }

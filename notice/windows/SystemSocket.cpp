@@ -38,30 +38,18 @@ std::string LookupErrorText(int status, int /*systemError*/)
     return SystemSocket::ErrorText(status);
 }
 
-bool MeansNoAddress(int status)
-{
-    return status == WSAHOST_NOT_FOUND || status == WSANO_DATA;
-}
+bool MeansNoAddress(int status) { return status == WSAHOST_NOT_FOUND || status == WSANO_DATA; }
 
 struct SystemSocket::Native
 {
     SOCKET s = INVALID_SOCKET;
 };
 
-SystemSocket::SystemSocket() : native(std::make_unique<Native>())
-{
-    StartSockets();
-}
+SystemSocket::SystemSocket() : native(std::make_unique<Native>()) { StartSockets(); }
 
-SystemSocket::~SystemSocket()
-{
-    Close();
-}
+SystemSocket::~SystemSocket() { Close(); }
 
-bool SystemSocket::IsOpen() const
-{
-    return native->s != INVALID_SOCKET;
-}
+bool SystemSocket::IsOpen() const { return native->s != INVALID_SOCKET; }
 
 Step SystemSocket::StartConnect(const HostAddress& address, std::uint16_t port)
 {
@@ -91,7 +79,8 @@ int SystemSocket::PendingError()
 Step SystemSocket::SendSome(const char* data, std::size_t size)
 {
     // Winsock raises no signal for a peer that has gone.
-    const int count = send(native->s, data, static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
+    const int count
+        = send(native->s, data, static_cast<int>(std::min<std::size_t>(size, 1 << 30)), 0);
     if (count >= 0)
         return {Step::State::Done, static_cast<std::size_t>(count), 0};
     const int error = WSAGetLastError();
@@ -102,7 +91,8 @@ Step SystemSocket::SendSome(const char* data, std::size_t size)
     return {Step::State::Failed, 0, error};
 }
 
-SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline, const std::atomic<bool>& cancelled)
+SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline,
+                                                   const std::atomic<bool>& cancelled)
 {
     // select() reports a failed connect in the exception set. Short slices,
     // so a Cancel() from another thread is seen at once.
@@ -132,9 +122,7 @@ SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline, c
     }
 }
 
-void SystemSocket::Wake()
-{
-}
+void SystemSocket::Wake() {}
 
 void SystemSocket::Close()
 {
@@ -145,23 +133,24 @@ void SystemSocket::Close()
     native->s = INVALID_SOCKET;
 }
 
-SendResult SystemSocket::ConnectFailure(int error)
+SendOutcome SystemSocket::ConnectOutcome(int error)
 {
-    switch (error)
-    {
-    case WSAECONNREFUSED: return {SendOutcome::Refused, ErrorText(error)};
-    case WSAETIMEDOUT: return {SendOutcome::TimedOut, ErrorText(error)};
-    default: return {SendOutcome::Unreachable, ErrorText(error)};
-    }
+    if (error == WSAECONNREFUSED)
+        return SendOutcome::Refused;
+    if (error == WSAETIMEDOUT)
+        return SendOutcome::TimedOut;
+    return SendOutcome::Unreachable;
 }
 
 std::string SystemSocket::ErrorText(int error)
 {
     char text[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
+    const DWORD length
+        = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
     std::string result(text, length);
-    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == '.'))
+    while (!result.empty()
+           && (result.back() == '\n' || result.back() == '\r' || result.back() == '.'))
         result.pop_back();
     return result.empty() ? "error " + std::to_string(error) : result;
 }

@@ -13,10 +13,7 @@ int OpenForReading(const std::string& path)
     return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
-void CloseFile(int fd)
-{
-    close(fd);
-}
+void CloseFile(int fd) { close(fd); }
 
 long ReadFile(int fd, char* buffer, std::size_t capacity)
 {
@@ -29,12 +26,14 @@ long ReadFile(int fd, char* buffer, std::size_t capacity)
 
 bool IsRegularFile(int fd)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsNonRegularFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }

@@ -7,15 +7,9 @@
 #include <io.h>
 #include <sys/stat.h>
 
-int OpenForReading(const std::string& path)
-{
-    return _open(path.c_str(), _O_RDONLY | _O_BINARY);
-}
+int OpenForReading(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
 
-void CloseFile(int fd)
-{
-    _close(fd);
-}
+void CloseFile(int fd) { _close(fd); }
 
 long ReadFile(int fd, char* buffer, std::size_t capacity)
 {
@@ -24,12 +18,14 @@ long ReadFile(int fd, char* buffer, std::size_t capacity)
 
 bool IsRegularFile(int fd)
 {
-    struct _stat st {};
+    struct _stat st
+    {};
     return _fstat(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
 bool IsNonRegularFile(const std::string& path)
 {
-    struct _stat st {};
+    struct _stat st
+    {};
     return _stat(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
 }
