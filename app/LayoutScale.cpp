@@ -1,0 +1,67 @@
+#include "LayoutScale.h"
+
+#include <wx/settings.h>
+#include <wx/window.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <algorithm>
+
+namespace
+{
+// The font the layout was drawn for: 10 points at 96 DPI.
+constexpr double LayoutFontPixels = 10.0 * 96.0 / 72.0;
+} // namespace
+
+double TextScaleFactor()
+{
+    const double points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
+    double dpi = 96.0;
+#ifdef __WXGTK__
+    // GTK draws text at the screen's font resolution, which carries the
+    // desktop's text scale (GDK_DPI_SCALE, Xft.dpi); unset, it is 96.
+    if (GdkScreen* screen = gdk_screen_get_default())
+    {
+        const double resolution = gdk_screen_get_resolution(screen);
+        if (resolution > 0)
+            dpi = resolution;
+    }
+#endif
+    return std::max(1.0, points * dpi / 72.0 / LayoutFontPixels);
+}
+
+LayoutScale::LayoutScale(const wxWindow* window) : window(window)
+{
+#ifndef __WXMSW__
+    factor = TextScaleFactor();
+#endif
+}
+
+wxPoint LayoutScale::operator()(const wxPoint& point) const
+{
+#ifdef __WXMSW__
+    return window->FromDIP(point);
+#else
+    return wxPoint((*this)(point.x), (*this)(point.y));
+#endif
+}
+
+wxSize LayoutScale::operator()(const wxSize& size) const
+{
+#ifdef __WXMSW__
+    return window->FromDIP(size);
+#else
+    return wxSize((*this)(size.x), (*this)(size.y));
+#endif
+}
+
+int LayoutScale::operator()(int length) const
+{
+#ifdef __WXMSW__
+    return window->FromDIP(length);
+#else
+    return wxRound(length * factor);
+#endif
+}
