@@ -12,13 +12,14 @@
 namespace
 {
 // The font the layout was drawn for: 10 points at 96 DPI.
-constexpr double LayoutFontPixels = 10.0 * 96.0 / 72.0;
+constexpr double LayoutFontPoints = 10.0;
+constexpr double LayoutDpi = 96.0;
 } // namespace
 
 double TextScaleFactor()
 {
     const double points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
-    double dpi = 96.0;
+    double dpi = LayoutDpi;
 #ifdef __WXGTK__
     // GTK draws text at the screen's font resolution, which carries the
     // desktop's text scale (GDK_DPI_SCALE, Xft.dpi); unset, it is 96.
@@ -29,7 +30,8 @@ double TextScaleFactor()
             dpi = resolution;
     }
 #endif
-    return std::max(1.0, points * dpi / 72.0 / LayoutFontPixels);
+    // Compared as points times DPI, so that 13 points at 96 DPI is exactly 1.3.
+    return std::max(1.0, points * dpi / (LayoutFontPoints * LayoutDpi));
 }
 
 LayoutScale::LayoutScale(const wxWindow* window) : window(window)

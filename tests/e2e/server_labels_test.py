@@ -44,7 +44,7 @@ def main():
                 if port.name != "Port: %d" % port_number:
                     failures.append("%s: port label's name is %r" % (case, port.name))
                 for label, right in ((server, False), (port, True), (caption, False)):
-                    for problem in check_label(screen, label, right):
+                    for problem in check_label(screen, label, right, size):
                         failures.append("%s: %s: %s" % (case, label.name, problem))
                 for problem in check_label_row(window.find(frame, "panel"), server, port, size.factor):
                     failures.append("%s: %s" % (case, problem))

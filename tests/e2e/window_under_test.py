@@ -47,6 +47,9 @@ class WindowUnderTest:
             root, lambda o: o.getRoleName() == role and (name is None or o.name.startswith(name)))
         return found
 
+    def find_all(self, root, role):
+        return pyatspi.findAllDescendants(root, lambda o: o.getRoleName() == role)
+
     def close(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -96,18 +99,20 @@ class Screenshot:
         self.width, self.height = int(fields[1]), int(fields[2])
         self.pixels = data[pos + 1:]
 
-    def is_ink(self, x, y):
+    def is_ink(self, x, y, darker_than=150):
         i = (y * self.width + x) * 3
         r, g, b = self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
-        return r * 0.3 + g * 0.59 + b * 0.11 < 150  # text is dark on a light panel
+        return r * 0.3 + g * 0.59 + b * 0.11 < darker_than  # text is dark on a light panel
 
-    def ink_box(self, rect):
-        """Bounding box (x0, y0, x1, y1), inclusive, of the dark pixels in rect."""
+    def ink_box(self, rect, faint=False):
+        """Bounding box (x0, y0, x1, y1), inclusive, of the dark pixels in rect;
+        `faint` counts the light edges of thin strokes too."""
         x, y, w, h = rect
+        darker_than = 225 if faint else 150
         xs, ys = [], []
         for py in range(y, y + h):
             for px in range(x, x + w):
-                if self.is_ink(px, py):
+                if self.is_ink(px, py, darker_than):
                     xs.append(px)
                     ys.append(py)
         if not xs:
@@ -156,15 +161,16 @@ class TextSize:
         self.factor = int(font.split()[-1]) * dpi / (10 * 96.0)
 
     def text_size(self, text):
-        """(logical width, logical height, ink width) of one line of `text` as
-        GTK lays it out in this font: what a control needs to show it whole."""
+        """(logical width, logical height, ink width, ink height) of one line of
+        `text` as GTK lays it out in this font: what a control needs to show it
+        whole, and what shows of it."""
         context = PangoCairo.FontMap.get_default().create_context()
         PangoCairo.context_set_resolution(context, self.dpi)
         layout = Pango.Layout.new(context)
         layout.set_font_description(Pango.FontDescription.from_string(self.font))
         layout.set_text(text, -1)
         ink, logical = layout.get_pixel_extents()
-        return logical.width, logical.height, ink.width
+        return logical.width, logical.height, ink.width, ink.height
 
 
 def text_sizes(fonts=(10, 11, 13, 16, 20), dpi_scales=(1.25, 1.5, 2)):
@@ -174,7 +180,7 @@ def text_sizes(fonts=(10, 11, 13, 16, 20), dpi_scales=(1.25, 1.5, 2)):
     return sizes
 
 
-def check_label(screen, label, align_right):
+def check_label(screen, label, align_right, size):
     """Problems with how one label shows its text, as strings."""
     problems = []
     rect = extents(label)
@@ -188,14 +194,16 @@ def check_label(screen, label, align_right):
     ink = screen.ink_box(rect)
     if ink is None:
         return problems + ["nothing drawn in %s" % (rect,)]
-    # Drawn whole: a glyph cut by the label's bottom edge leaves ink on its last row.
-    if ink[3] >= y + h - 1:
+    # Drawn whole: a glyph cut by the label's bottom edge leaves ink on its
+    # last row (unless the text's own extent ends there, checked above).
+    if ink[3] >= y + h - 1 and ty + th < y + h:
         problems.append("glyphs reach the label's bottom edge (cut): ink %s in %s" % (ink, rect))
     # Drawn as far as the layout says: a line wrapped away would end short.
     reach = ink[0] if align_right else ink[2]
     expected = tx if align_right else tx + tw - 1
-    # An ellipsized line fills the label but for less than one letter's width.
-    slack = th if tw >= w - 1 else 4
+    # An ellipsized line fills the label but for less than one letter's width;
+    # a whole one ends where its last glyph's side bearing ends.
+    slack = th if tw >= w - 1 else scaled(4, size.factor)
     if abs(reach - expected) > slack:
         problems.append("ink ends at x=%d, the text at x=%d" % (reach, expected))
     return problems
