@@ -31,6 +31,7 @@ void ShareLabelRow(wxStaticText* left, wxStaticText* right, int gap)
     const wxRect rightRect = right->GetRect();
     const int rowWidth = rightRect.GetRight() + 1 - leftRect.x;
     const int rightWidth = std::min(TextWidth(right), rowWidth - leftRect.width - gap);
-    right->SetSize(rightRect.GetRight() + 1 - rightWidth, rightRect.y, rightWidth, rightRect.height);
+    right->SetSize(rightRect.GetRight() + 1 - rightWidth, rightRect.y, rightWidth,
+                   rightRect.height);
     left->SetSize(leftRect.x, leftRect.y, rowWidth - rightWidth - gap, leftRect.height);
 }

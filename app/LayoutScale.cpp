@@ -1,5 +1,6 @@
 #include "LayoutScale.h"
 
+#include <wx/font.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
@@ -18,7 +19,8 @@ constexpr double LayoutDpi = 96.0;
 
 double TextScaleFactor()
 {
-    const double points = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFractionalPointSize();
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const double points = font.GetFractionalPointSize();
     double dpi = LayoutDpi;
 #ifdef __WXGTK__
     // GTK draws text at the screen's font resolution, which carries the
@@ -43,20 +45,12 @@ LayoutScale::LayoutScale(const wxWindow* window) : window(window)
 
 wxPoint LayoutScale::operator()(const wxPoint& point) const
 {
-#ifdef __WXMSW__
-    return window->FromDIP(point);
-#else
     return wxPoint((*this)(point.x), (*this)(point.y));
-#endif
 }
 
 wxSize LayoutScale::operator()(const wxSize& size) const
 {
-#ifdef __WXMSW__
-    return window->FromDIP(size);
-#else
     return wxSize((*this)(size.x), (*this)(size.y));
-#endif
 }
 
 int LayoutScale::operator()(int length) const

@@ -11,7 +11,7 @@ import os
 import sys
 
 from window_under_test import (Screenshot, WindowUnderTest, check_label, check_label_row, extents,
-                               is_cut, text_sizes)
+                               finish, is_cut, text_sizes)
 
 # (host, port); the first ones, ordinary servers, show whole at the default font.
 ORDINARY_SERVERS = [("192.168.100.200", 65535), ("notice.example.lan", 9000), ("server01.lan", 65535)]
@@ -58,12 +58,7 @@ def main():
                         failures.append("%s: %s at %s" % (case, label.name, extents(label)))
             finally:
                 window.close()
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("labels: %d servers x %d font settings passed" % (len(SERVERS), len(sizes)))
-    return 0
+    return finish(failures, "labels: %d servers x %d font settings passed" % (len(SERVERS), len(sizes)))
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@ import os
 import sys
 
 from window_under_test import (CLIENT_SIZE, LAYOUT, Screenshot, WindowUnderTest, check_label,
-                               check_label_row, extents, is_cut, scaled, text_sizes)
+                               check_label_row, extents, finish, is_cut, scaled, text_sizes)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1280, 1024)
@@ -142,12 +142,7 @@ def main():
                 failures += ["%s: %s" % (case, p) for p in check_window(window, frame, size)]
             finally:
                 window.close()
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("text sizes: %d sizes x %d languages passed" % (len(sizes), len(langs)))
-    return 0
+    return finish(failures, "text sizes: %d sizes x %d languages passed" % (len(sizes), len(langs)))
 
 
 if __name__ == "__main__":

@@ -235,3 +235,13 @@ def check_label_row(panel, server, port, factor):
     if ow > text_extents(port)[2] + 2:
         problems.append("port label %d px wide for a text of %d" % (ow, text_extents(port)[2]))
     return problems
+
+
+def finish(failures, passed):
+    """The test's exit status, once its failures (or `passed`) are printed."""
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print(passed)
+    return 0

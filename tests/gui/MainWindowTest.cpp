@@ -50,7 +50,8 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
 
     const ControlCase cases[] = {
         {"ID_TXTMESSAGE", {10, 30}, {260, 78},
-         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0, false},
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0,
+         false},
         {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25, false},
         {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0, false},
         {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
