@@ -1,5 +1,5 @@
 """The server and port labels and the "Message" caption as a person sees them,
-for a table of hosts and three font settings: each stays one line, its text's
+for a table of hosts and four font settings: each stays one line, its text's
 extent fits the label, the glyphs are drawn whole (nothing cut at the bottom),
 the two labels share their row by need, a host too wide ends in an ellipsis
 (ordinary servers show whole at the default font), and the whole host is in
@@ -26,7 +26,7 @@ SERVERS = ORDINARY_SERVERS + [
 def main():
     binary = os.path.realpath(sys.argv[1])
     failures = []
-    sizes = text_sizes(fonts=(10, 16), dpi_scales=(1.5,))
+    sizes = text_sizes(fonts=(8, 10, 16), dpi_scales=(1.5,))
     for size in sizes:
         for host, port_number in SERVERS:
             case = "%s, %s:%d" % (size.name, host, port_number)

@@ -158,7 +158,8 @@ class TextSize:
 
     def __init__(self, name, env, font, dpi):
         self.name, self.env, self.font, self.dpi = name, env, font, dpi
-        self.factor = int(font.split()[-1]) * dpi / (10 * 96.0)
+        # A smaller font keeps the layout as drawn.
+        self.factor = max(1.0, int(font.split()[-1]) * dpi / (10 * 96.0))
 
     def text_size(self, text):
         """(logical width, logical height, ink width, ink height) of one line of
