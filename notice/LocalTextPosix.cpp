@@ -4,11 +4,28 @@
 #include "LocalText.h"
 
 #include <climits>
+#include <type_traits>
+
+namespace
+{
+// The C library takes and makes the old 5- and 6-byte UTF-8 forms and values
+// above U+10FFFF; none of them is a character, so none may reach a notice.
+bool IsCharacter(wchar_t c)
+{
+    const auto value = static_cast<std::make_unsigned_t<wchar_t>>(c);
+    return value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+}
+} // namespace
 
 EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, std::mbstate_t& state)
 {
     static_assert(EncodedCharacter::capacity >= MB_LEN_MAX);
     EncodedCharacter out;
+    if (!IsCharacter(text[at]))
+    {
+        SetQuestionMark(out);
+        return out;
+    }
     out.length = std::wcrtomb(out.bytes, text[at], &state);
     // A length of 0 is no success: glibc's ASCII conversion writes
     // nothing for the tag characters U+E0000..U+E007F (flag emoji use
@@ -30,7 +47,8 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
     {
         wchar_t c = 0;
         const std::size_t used = std::mbrtowc(&c, bytes.data() + i, bytes.size() - i, &state);
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2))
+        // A form that is no character is undecodable bytes, each its own replacement.
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) || !IsCharacter(c))
         {
             state = std::mbstate_t{};
             text += replacement;
