@@ -41,19 +41,3 @@ NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate)
     message.dropped = message.fullLength - message.bytes.size();
     return message;
 }
-
-std::string HexLine(std::string_view bytes)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string line;
-    line.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-    {
-        const unsigned byte = static_cast<unsigned char>(bytes[i]);
-        if (i != 0)
-            line += ' ';
-        line += digits[byte >> 4];
-        line += digits[byte & 0x0F];
-    }
-    return line;
-}

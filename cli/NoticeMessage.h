@@ -26,6 +26,3 @@ std::string_view WithoutFinalLineBreak(std::string_view input);
 // then encodes it as the window does. Over MaxNoticeLength bytes it is
 // either refused (tooLong) or, with `truncate`, cut as the window cuts.
 NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate);
-
-// Bytes as upper-case hex pairs separated by single spaces.
-std::string HexLine(std::string_view bytes);

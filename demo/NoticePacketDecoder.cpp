@@ -1,5 +1,7 @@
 #include "NoticePacketDecoder.h"
 
+#include "HexBytes.h"
+
 #include <cstdio>
 
 namespace vokra::demo {
@@ -20,13 +22,6 @@ unsigned byteAt(std::string_view bytes, std::size_t index)
 std::uint16_t littleEndian16(std::string_view bytes, std::size_t index)
 {
     return static_cast<std::uint16_t>(byteAt(bytes, index) | (byteAt(bytes, index + 1) << 8));
-}
-
-void appendHexByte(std::string& out, unsigned byte)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[(byte >> 4) & 0x0F];
-    out += kDigits[byte & 0x0F];
 }
 
 }  // namespace
@@ -152,7 +147,7 @@ std::string escapeText(std::string_view text)
         default:
             if (byte < 0x20 || byte >= 0x7F) {
                 out += "\\x";
-                appendHexByte(out, byte);
+                AppendHexByte(out, static_cast<unsigned char>(byte));
             } else {
                 out += static_cast<char>(byte);
             }
@@ -164,13 +159,7 @@ std::string escapeText(std::string_view text)
 std::string hexDump(std::string_view bytes, std::size_t maxBytes)
 {
     const std::size_t shown = bytes.size() < maxBytes ? bytes.size() : maxBytes;
-    std::string out;
-    out.reserve(shown * 3 + 24);
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i != 0)
-            out += ' ';
-        appendHexByte(out, byteAt(bytes, i));
-    }
+    std::string out = HexBytes(bytes.substr(0, shown));
     if (shown < bytes.size())
         out += " ... (+" + std::to_string(bytes.size() - shown) + " more)";
     return out;

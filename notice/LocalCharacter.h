@@ -20,4 +20,5 @@ void SetQuestionMark(EncodedCharacter& out);
 // Encodes the character at text[at] (on Windows a surrogate pair counts as
 // one), '?' if the local encoding has no bytes for it. `state` carries a
 // stateful encoding's shift state from one character to the next.
-EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, std::mbstate_t& state);
+EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at,
+                                      std::mbstate_t& state);

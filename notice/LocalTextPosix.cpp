@@ -48,7 +48,8 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
         wchar_t c = 0;
         const std::size_t used = std::mbrtowc(&c, bytes.data() + i, bytes.size() - i, &state);
         // A form that is no character is undecodable bytes, each its own replacement.
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) || !IsCharacter(c))
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)
+            || !IsCharacter(c))
         {
             state = std::mbstate_t{};
             text += replacement;

@@ -14,7 +14,8 @@ bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 } // namespace
 
 // Code pages are stateless through WideCharToMultiByte: `state` is not used.
-EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, std::mbstate_t& /*state*/)
+EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at,
+                                      std::mbstate_t& /*state*/)
 {
     EncodedCharacter out;
     int units = 1;
@@ -28,15 +29,15 @@ EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, st
     {
         // The best-fit flag and a default character are refused for UTF-8;
         // a lone surrogate is the only thing it cannot encode.
-        written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, &text[at], units,
-                                      out.bytes, sizeof out.bytes, nullptr, nullptr);
+        written = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, &text[at], units, out.bytes,
+                                      sizeof out.bytes, nullptr, nullptr);
     }
     else
     {
         // No best fit: 'é' must not quietly become 'e' in a code page without it.
         BOOL usedDefault = FALSE;
-        written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[at], units,
-                                      out.bytes, sizeof out.bytes, "?", &usedDefault);
+        written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &text[at], units, out.bytes,
+                                      sizeof out.bytes, "?", &usedDefault);
         if (usedDefault)
             written = 0;
     }

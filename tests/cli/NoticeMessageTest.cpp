@@ -1,5 +1,7 @@
 #include "NoticeMessage.h"
 
+#include "HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -70,6 +72,6 @@ TEST(NoticeMessage, OneFinalLineBreakIsDropped)
     EXPECT_EQ(WithoutFinalLineBreak("\n"), "");
     EXPECT_EQ(WithoutFinalLineBreak("a"), "a");
     EXPECT_EQ(JoinWords({"a", "b  c", ""}), "a b  c ");
-    EXPECT_EQ(HexLine(std::string("\x0A\0\xFF", 3)), "0A 00 FF");
+    EXPECT_EQ(HexBytes(std::string("\x0A\0\xFF", 3)), "0A 00 FF");
 }
 } // namespace
