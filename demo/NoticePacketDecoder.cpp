@@ -1,8 +1,10 @@
 #include "NoticePacketDecoder.h"
 
 #include "HexBytes.h"
+#include "posix/LocalCharacterDecoder.h"
 
 #include <cstdio>
+#include <cwctype>
 
 namespace vokra::demo {
 
@@ -136,24 +138,40 @@ std::string escapeText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned byte = byteAt(text, i);
-        switch (byte) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const DecodedCharacter decoded = DecodeLocalCharacter(text.substr(i), state);
+        const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
+        switch (decoded.length == 0 ? 0 : decoded.character) {
+        case L'\n': out += "\\n"; break;
+        case L'\r': out += "\\r"; break;
+        case L'\t': out += "\\t"; break;
+        case L'\\': out += "\\\\"; break;
+        case L'"': out += "\\\""; break;
         default:
-            if (byte < 0x20 || byte >= 0x7F) {
-                out += "\\x";
-                AppendHexByte(out, static_cast<unsigned char>(byte));
+            // A control character (C1 ones too) or a byte that does not decode.
+            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character))) {
+                for (std::size_t k = 0; k < length; ++k) {
+                    out += "\\x";
+                    AppendHexByte(out, static_cast<unsigned char>(text[i + k]));
+                }
             } else {
-                out += static_cast<char>(byte);
+                out.append(text, i, length);
             }
         }
+        i += length;
     }
     return out;
+}
+
+bool isPacketComplete(std::string_view bytes)
+{
+    if (bytes.size() < kHeaderBytes)
+        return false;
+    const std::size_t declared = littleEndian16(bytes, 0);
+    // A length below the smallest packet is wrong however many bytes follow.
+    return declared < kMinPacketBytes || bytes.size() >= declared;
 }
 
 std::string hexDump(std::string_view bytes, std::size_t maxBytes)

@@ -1,6 +1,7 @@
 // The C library's locale: wide characters are UTF-32, the encoding is LC_CTYPE's.
 
 #include "LocalCharacter.h"
+#include "posix/LocalCharacterDecoder.h"
 #include "LocalText.h"
 
 #include <climits>
@@ -38,6 +39,20 @@ EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, st
     return out;
 }
 
+DecodedCharacter DecodeLocalCharacter(std::string_view bytes, std::mbstate_t& state)
+{
+    DecodedCharacter out;
+    const std::size_t used = std::mbrtowc(&out.character, bytes.data(), bytes.size(), &state);
+    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)
+        || !IsCharacter(out.character))
+    {
+        state = std::mbstate_t{};
+        return DecodedCharacter{};
+    }
+    out.length = used == 0 ? 1 : used; // a zero byte decodes with length 0
+    return out;
+}
+
 std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
 {
     std::wstring text;
@@ -45,21 +60,10 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
     std::size_t i = 0;
     while (i < bytes.size())
     {
-        wchar_t c = 0;
-        const std::size_t used = std::mbrtowc(&c, bytes.data() + i, bytes.size() - i, &state);
+        const DecodedCharacter decoded = DecodeLocalCharacter(bytes.substr(i), state);
         // A form that is no character is undecodable bytes, each its own replacement.
-        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)
-            || !IsCharacter(c))
-        {
-            state = std::mbstate_t{};
-            text += replacement;
-            ++i;
-        }
-        else
-        {
-            text += c;
-            i += used == 0 ? 1 : used; // a zero byte decodes with length 0
-        }
+        text += decoded.length == 0 ? replacement : decoded.character;
+        i += decoded.length == 0 ? 1 : decoded.length;
     }
     return text;
 }
