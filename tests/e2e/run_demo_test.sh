@@ -20,7 +20,7 @@ trap 'pkill -KILL -f "^$ours " 2>/dev/null; rm -rf "$work"' EXIT
 env -u DISPLAY timeout 120 "$here/../../scripts/run-demo.sh" "$work/build" > "$work/demo.log" 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/demo.log")"
-grep -q 'notice (24 bytes, code 11): "Hello from the demo"' "$work/build/run/listener.log" \
+grep -q 'notice (25 bytes, code 11): "Hello from the demo!"' "$work/build/run/listener.log" \
     || fail "the listener did not report the demo's notice: $(cat "$work/build/run/listener.log")"
 
 # The listener goes with the demo (its port file names where it listened).
