@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/e2e-harness.sh"
 start_scratch
 
-"$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
+# In the C locale the listener shows each byte from 0x80 up as \xHH.
+LC_ALL=C "$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
 pids+=($!)
 wait_for_file "$work/port" 5
 port=$(cat "$work/port")
