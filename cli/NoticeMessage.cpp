@@ -26,7 +26,11 @@ std::string_view WithoutFinalLineBreak(std::string_view input)
 
 NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate)
 {
-    const std::wstring text = FromLocalBytes(input, L'?');
+    return MakeNoticeMessage(FromLocalBytes(input, L'?'), truncate);
+}
+
+NoticeMessage MakeNoticeMessage(std::wstring_view text, bool truncate)
+{
     NoticeMessage message;
     message.bytes = ToLocalBytes(text).bytes;
     message.fullLength = message.bytes.size();

@@ -5,9 +5,11 @@
 #include "ExitStatus.h"
 #include "NoticeMessage.h"
 #include "OneLine.h"
+#include "ProgramArguments.h"
 
 #include "HexBytes.h"
 #include "LocalEncoding.h"
+#include "LocalText.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
 #include "SettingsFile.h"
@@ -103,10 +105,16 @@ std::string SecondsText(double seconds)
     return text;
 }
 
+// A path from the command line as its user gave it, on one line.
+std::string PathForMessage(const std::string& path)
+{
+    return OneLine(ArgumentInLocalEncoding(path));
+}
+
 // Where the host and the port each came from, for -v.
 std::string ServerSources(const SendOptions& options, const ServerSettings& server)
 {
-    const std::string file = OneLine(options.configPath);
+    const std::string file = PathForMessage(options.configPath);
     if (options.host && options.port)
         return "server " + ServerName(server) + " from --host and --port"
                + (options.NeedsSettingsFile() ? " (" + file + " read, not used)" : ", no settings file read");
@@ -129,18 +137,18 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
             break;
         case SettingsFileStatus::CannotOpen:
             return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + OneLine(options.configPath) + ": " + loaded.reason);
+                        "cannot open " + PathForMessage(options.configPath) + ": " + loaded.reason);
         case SettingsFileStatus::NotRegularFile:
             return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + OneLine(options.configPath) + ": not a regular file");
+                        "cannot open " + PathForMessage(options.configPath) + ": not a regular file");
         case SettingsFileStatus::Malformed:
             return Fail(ExitStatus::MalformedSettings,
-                        OneLine(options.configPath) + " is malformed: it must start with the line [Server]"
+                        PathForMessage(options.configPath) + " is malformed: it must start with the line [Server]"
                         " followed by host and port values");
         }
     }
     if (options.host)
-        server.serverHost = *options.host;
+        server.serverHost = ArgumentInLocalEncoding(*options.host);
     if (options.port)
         server.serverPort = *options.port;
     if (options.verbose)
@@ -202,13 +210,13 @@ int Run(const std::vector<std::string>& arguments)
         std::printf("%s %s\n", programName, VOKRA_VERSION_STRING);
         return FinishStandardOutput();
     case ParsedCommandLine::Action::UsageError:
-        return Fail(ExitStatus::Usage, parsed.error + " (see " + programName + " --help)");
+        return Fail(ExitStatus::Usage, ArgumentInLocalEncoding(parsed.error) + " (see " + programName + " --help)");
     case ParsedCommandLine::Action::Send:
         break;
     }
     const SendOptions& options = parsed.options;
 
-    std::string text;
+    std::wstring text;
     bool overflow = false;
     if (options.MessageFromStandardInput())
     {
@@ -216,10 +224,10 @@ int Run(const std::vector<std::string>& arguments)
         if (input.failed)
             return Fail(ExitStatus::WriteFailed, "cannot read the message from standard input" + Because(input.error));
         overflow = input.overflow;
-        text = overflow ? std::move(input.bytes) : std::string(WithoutFinalLineBreak(input.bytes));
+        text = FromLocalBytes(overflow ? input.bytes : WithoutFinalLineBreak(input.bytes), L'?');
     }
     else
-        text = JoinWords(options.words);
+        text = ArgumentText(JoinWords(options.words));
 
     const NoticeMessage message = MakeNoticeMessage(text, options.truncate);
     const std::string more = overflow ? "more than " : "";
@@ -251,5 +259,5 @@ int main(int argc, char** argv)
     // like the window, UTF-8 when a UTF-8 locale is named but not installed).
     // Only the character set: the rest of the locale is not used, and not loaded.
     UseLocalEncoding();
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(ProgramArguments(argc, argv));
 }

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include "windows/WideText.h"
+
 #include <io.h>
 #else
 #include <unistd.h>
@@ -15,7 +17,9 @@
 namespace
 {
 #ifdef _WIN32
-int OpenForReading(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+// Paths are UTF-8 here (the command line's, made from UTF-16): opened by
+// their wide names, so that any character of a folder's name is found.
+int OpenForReading(const char* path) { return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY); }
 int CloseFile(int fd) { return _close(fd); }
 long ReadFile(int fd, char* buffer, std::size_t capacity)
 {
@@ -53,7 +57,7 @@ bool IsNonRegularFile(const std::string& path)
 {
 #ifdef _WIN32
     struct _stat st {};
-    return _stat(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
+    return _wstat(WideFromUtf8(path).c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
 #else
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);

@@ -1,9 +1,8 @@
 // The ANSI code page: wide characters are UTF-16, converted without best fit.
 
-#include "LocalCharacter.h"
 #include "LocalText.h"
-
-#include <climits>
+#include "LocalCharacter.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -50,14 +49,7 @@ EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at,
 
 std::wstring FromLocalBytes(std::string_view bytes, wchar_t /*replacement*/)
 {
-    if (bytes.empty() || bytes.size() > INT_MAX)
-        return std::wstring();
     // Without MB_ERR_INVALID_CHARS, bytes that do not decode come out as U+FFFD
     // (or the code page's own default character).
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, text.data(), length);
-    return text;
+    return WideFromMultiByte(CP_ACP, bytes);
 }
