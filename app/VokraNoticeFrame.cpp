@@ -3,6 +3,7 @@
 #include "AccessibleNames.h"
 #include "HostDisplay.h"
 #include "LabelFit.h"
+#include "LayoutScale.h"
 #include "LoadServerSettings.h"
 
 #ifndef __WXMSW__
@@ -51,12 +52,14 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
-    SetClientSize(FromDIP(wxSize(280, 195)));
-    CreateControls();
+    const LayoutScale scale(this);
+    const wxSize clientSize = scale(wxSize(280, 195));
+    SetClientSize(clientSize);
+    CreateControls(scale);
     CreateMenuBar();
     // The menu bar takes its height from the client area on some platforms:
     // ask again so the frame is centred at its final size.
-    SetClientSize(FromDIP(wxSize(280, 195)));
+    SetClientSize(clientSize);
     Centre(wxBOTH);
     BindHandlers();
 
@@ -67,31 +70,34 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 #endif
 }
 
-void VokraNoticeFrame::CreateControls()
+void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
 {
-    // Creation order is the tab order. Positions and sizes are in pixels at
-    // 96 DPI; FromDIP scales them on high-DPI screens.
+    // Creation order is the tab order. Positions and sizes are in pixels of
+    // the default desktop; `scale` fits them to this one.
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL, "ID_PNLMAIN");
-    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, FromDIP(wxPoint(10, 30)),
-                                 FromDIP(wxSize(260, 78)),
+    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)),
+                                 scale(wxSize(260, 78)),
                                  wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP
                                      | wxFULL_REPAINT_ON_RESIZE,
                                  wxDefaultValidator, "ID_TXTMESSAGE");
     auto* messageCaption = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"),
-                                            FromDIP(wxPoint(10, 5)), FromDIP(wxSize(260, 13)),
+                                            scale(wxPoint(10, 5)), scale(wxSize(260, 13)),
                                             wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), FromDIP(wxPoint(100, 140)),
-                              FromDIP(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
+    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(wxPoint(100, 140)),
+                              scale(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
     // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
-                                         FromDIP(wxPoint(15, 115)), FromDIP(wxSize(125, 13)),
+                                         scale(wxPoint(15, 115)), scale(wxSize(125, 13)),
                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(panel, ID_LBLPORT, _("Port Information"),
-                                       FromDIP(wxPoint(140, 115)), FromDIP(wxSize(125, 13)),
+                                       scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
                                        wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
                                        "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
+    // The port needs far less than half the row; the host gets the rest.
+    const int gapBeforePort = 6;
+    ShareLabelRow(serverLabel, portLabel, scale(gapBeforePort));
 
     // A larger font needs taller labels: let each use the free space below it.
     FitLabelHeight(messageCaption, messageText->GetPosition().y);

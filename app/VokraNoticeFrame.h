@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 
 class BackgroundSend;
+class LayoutScale;
 class wxButton;
 class wxTextCtrl;
 
@@ -37,7 +38,7 @@ public:
     static const long ID_MNUABOUT;
 
 private:
-    void CreateControls();
+    void CreateControls(const LayoutScale& scale);
     void CreateMenuBar();
     void BindHandlers();
     void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);

@@ -3,6 +3,8 @@
 # program on the display given (scripts/with-xvfb.sh provides one), started
 # under LANG=<lang>.UTF-8 (a locale not installed here, as on many machines),
 # as it opens, with its File menu open, with its Help menu open, and its About box.
+# A last row shows the window of the languages with the longest captions at a
+# large desktop font.
 #   language-contact-sheet.sh BUILD_DIR   ->  BUILD_DIR/languages/contact-sheet.png
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,15 +22,17 @@ languages=(en $(grep -v '^#' "$here/../po/LINGUAS"))
 # A font with CJK for the captions under each picture.
 font=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei' 2>/dev/null)
 
-# shot NAME: the middle of the screen, where the window and its boxes open.
+# shot NAME [SIZE]: the middle of the screen, where the window and its boxes open.
 shot() {
     sleep 0.4
-    import -window root png:- | convert - -gravity center -crop 440x280+0+0 +repage "$1"
+    import -window root png:- | convert - -gravity center -crop "${2:-440x280}+0+0" +repage "$1"
 }
 
-tiles=()
-for lang in "${languages[@]}"; do
-    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_CTYPE LANG="$lang.UTF-8" "$build/vokra-notice" &
+# start LANG [VAR=VALUE...]: the program in that language; sets $tool, $window
+# and $title, or says why not and fails.
+start() {
+    local lang=$1; shift
+    env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LC_CTYPE LANG="$lang.UTF-8" "$@" "$build/vokra-notice" &
     tool=$!
     window=""
     for _ in $(seq 1 100); do
@@ -39,9 +43,19 @@ for lang in "${languages[@]}"; do
     if [ -z "$window" ]; then
         echo "$lang: no window"
         kill "$tool" 2>/dev/null
-        continue
+        return 1
     fi
     title=$(xdotool getwindowname "$window")
+}
+
+stop() {
+    press_in_window "$window" alt+F4
+    wait_exit "$tool" 10 >/dev/null
+}
+
+tiles=()
+for lang in "${languages[@]}"; do
+    start "$lang" || continue
 
     shot "$lang-0-window.png"
     press_in_window "$window" F10                # the first menu: File
@@ -58,9 +72,21 @@ for lang in "${languages[@]}"; do
             -label "$lang  Help" "$lang-2-help.png")
     [ -f "$lang-3-about.png" ] && tiles+=(-label "$lang  About" "$lang-3-about.png")
 
-    press_in_window "$window" alt+F4
-    wait_exit "$tool" 10 >/dev/null
+    stop
 done
-
 montage ${font:+-font "$font"} -pointsize 15 "${tiles[@]}" -tile 4x -geometry +6+6 contact-sheet.png
-echo "Contact sheet of ${#languages[@]} languages: $out/contact-sheet.png"
+
+# The large font, as GTK takes it from the desktop's settings.
+large_font="Sans 20"
+mkdir -p "$out/large-font/gtk-3.0"
+printf '[Settings]\ngtk-font-name=%s\n' "$large_font" > "$out/large-font/gtk-3.0/settings.ini"
+large=()
+for lang in en de ru ja; do
+    start "$lang" XDG_CONFIG_HOME="$out/large-font" || continue
+    shot "$lang-large.png" 620x480
+    large+=(-label "$lang  $large_font" "$lang-large.png")
+    stop
+done
+montage ${font:+-font "$font"} -pointsize 15 "${large[@]}" -tile 4x -geometry +6+6 large-font.png
+convert contact-sheet.png large-font.png -background white -gravity west -append +repage contact-sheet.png
+echo "Contact sheet of ${#languages[@]} languages, and a row at $large_font: $out/contact-sheet.png"

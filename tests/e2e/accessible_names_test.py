@@ -7,7 +7,7 @@ import sys
 
 import pyatspi
 
-from window_under_test import WindowUnderTest, relation_targets
+from window_under_test import WindowUnderTest, finish, relation_targets
 
 
 def main():
@@ -32,12 +32,7 @@ def main():
             failures.append("Send is labelled by something")
     finally:
         window.close()
-    for f in failures:
-        print("FAIL:", f)
-    if failures:
-        return 1
-    print("accessible names: the message box is \"Message\", relations both ways")
-    return 0
+    return finish(failures, "accessible names: the message box is \"Message\", relations both ways")
 
 
 if __name__ == "__main__":

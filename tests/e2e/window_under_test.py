@@ -4,13 +4,19 @@ Starts the program in a scratch directory, finds it over AT-SPI (the test runs
 inside its own D-Bus session, see run-with-atspi.sh) and reads the screen's
 pixels. Every wait is bounded.
 """
+import atexit
 import os
 import shutil
 import subprocess
 import tempfile
 import time
 
+import gi
 import pyatspi
+
+gi.require_version("Pango", "1.0")
+gi.require_version("PangoCairo", "1.0")
+from gi.repository import Pango, PangoCairo  # noqa: E402
 
 
 class WindowUnderTest:
@@ -40,6 +46,9 @@ class WindowUnderTest:
         found = pyatspi.findDescendant(
             root, lambda o: o.getRoleName() == role and (name is None or o.name.startswith(name)))
         return found
+
+    def find_all(self, root, role):
+        return pyatspi.findAllDescendants(root, lambda o: o.getRoleName() == role)
 
     def close(self):
         if self.process.poll() is None:
@@ -90,20 +99,150 @@ class Screenshot:
         self.width, self.height = int(fields[1]), int(fields[2])
         self.pixels = data[pos + 1:]
 
-    def is_ink(self, x, y):
+    def is_ink(self, x, y, darker_than=150):
         i = (y * self.width + x) * 3
         r, g, b = self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
-        return r * 0.3 + g * 0.59 + b * 0.11 < 150  # text is dark on a light panel
+        return r * 0.3 + g * 0.59 + b * 0.11 < darker_than  # text is dark on a light panel
 
-    def ink_box(self, rect):
-        """Bounding box (x0, y0, x1, y1), inclusive, of the dark pixels in rect."""
+    def ink_box(self, rect, faint=False):
+        """Bounding box (x0, y0, x1, y1), inclusive, of the dark pixels in rect;
+        `faint` counts the light edges of thin strokes too."""
         x, y, w, h = rect
+        darker_than = 225 if faint else 150
         xs, ys = [], []
         for py in range(y, y + h):
             for px in range(x, x + w):
-                if self.is_ink(px, py):
+                if self.is_ink(px, py, darker_than):
                     xs.append(px)
                     ys.append(py)
         if not xs:
             return None
         return (min(xs), min(ys), max(xs), max(ys))
+
+
+# The window's layout as drawn for the default desktop (Sans 10 at 96 DPI):
+# (x, y, width, height) in the client area.
+LAYOUT = {
+    "message text": (10, 30, 260, 78),
+    "message caption": (10, 5, 260, 13),
+    "send": (100, 140, 75, 25),
+    "server label": (15, 115, 125, 13),
+    "port label": (140, 115, 125, 13),
+}
+CLIENT_SIZE = (280, 195)
+
+
+def scaled(length, factor):
+    """A layout length at `factor`, rounded as the toolkit rounds."""
+    return int(length * factor + 0.5)
+
+
+_config_homes = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, _config_homes, True)
+
+
+def desktop_font(font):
+    """The environment of a desktop whose interface font is `font`."""
+    home = os.path.join(_config_homes, font.replace(" ", "-"))
+    os.makedirs(os.path.join(home, "gtk-3.0"), exist_ok=True)
+    with open(os.path.join(home, "gtk-3.0", "settings.ini"), "w") as f:
+        # Unquoted: GTK would take quotes for part of the family's name.
+        f.write("[Settings]\ngtk-font-name=%s\n" % font)
+    return {"XDG_CONFIG_HOME": home}
+
+
+class TextSize:
+    """A desktop text size: its name, the environment that makes it, the font
+    and font resolution GTK draws with, and how much larger than the default
+    desktop's its text is."""
+
+    def __init__(self, name, env, font, dpi):
+        self.name, self.env, self.font, self.dpi = name, env, font, dpi
+        # A smaller font keeps the layout as drawn.
+        self.factor = max(1.0, int(font.split()[-1]) * dpi / (10 * 96.0))
+
+    def text_size(self, text):
+        """(logical width, logical height, ink width, ink height) of one line of
+        `text` as GTK lays it out in this font: what a control needs to show it
+        whole, and what shows of it."""
+        context = PangoCairo.FontMap.get_default().create_context()
+        PangoCairo.context_set_resolution(context, self.dpi)
+        layout = Pango.Layout.new(context)
+        layout.set_font_description(Pango.FontDescription.from_string(self.font))
+        layout.set_text(text, -1)
+        ink, logical = layout.get_pixel_extents()
+        return logical.width, logical.height, ink.width, ink.height
+
+
+def text_sizes(fonts=(10, 11, 13, 16, 20), dpi_scales=(1.25, 1.5, 2)):
+    sizes = [TextSize("Sans %d" % n, desktop_font("Sans %d" % n), "Sans %d" % n, 96) for n in fonts]
+    sizes += [TextSize("GDK_DPI_SCALE=%g" % s, {"GDK_DPI_SCALE": str(s)}, "Sans 10", 96 * s)
+              for s in dpi_scales]
+    return sizes
+
+
+def check_label(screen, label, align_right, size):
+    """Problems with how one label shows its text, as strings."""
+    problems = []
+    rect = extents(label)
+    x, y, w, h = rect
+    tx, ty, tw, th = text_extents(label)
+    # The text as laid out: one line that fits inside the label.
+    if th > h or ty < y or ty + th > y + h:
+        problems.append("text extent %s does not fit the label %s" % ((tx, ty, tw, th), rect))
+    if tw > w + 1:
+        problems.append("text %d px wide in a label %d px wide" % (tw, w))
+    ink = screen.ink_box(rect)
+    if ink is None:
+        return problems + ["nothing drawn in %s" % (rect,)]
+    # Drawn whole: a glyph cut by the label's bottom edge leaves ink on its
+    # last row (unless the text's own extent ends there, checked above).
+    if ink[3] >= y + h - 1 and ty + th < y + h:
+        problems.append("glyphs reach the label's bottom edge (cut): ink %s in %s" % (ink, rect))
+    # Drawn as far as the layout says: a line wrapped away would end short.
+    reach = ink[0] if align_right else ink[2]
+    expected = tx if align_right else tx + tw - 1
+    # An ellipsized line fills the label but for less than one letter's width;
+    # a whole one ends where its last glyph's side bearing ends.
+    slack = th if tw >= w - 1 else scaled(4, size.factor)
+    if abs(reach - expected) > slack:
+        problems.append("ink ends at x=%d, the text at x=%d" % (reach, expected))
+    return problems
+
+
+def is_cut(label, size):
+    """Whether the label is narrower than its whole text (GTK then ends it in "…")."""
+    return extents(label)[2] < size.text_size(label.name)[0]
+
+
+def check_label_row(panel, server, port, factor):
+    """Problems with how the server and port labels share their row: the port
+    label as wide as its text and ending where the row ends, the server label
+    from the row's start up to it, less a gap, never narrower than its room."""
+    problems = []
+    px, py = extents(panel)[:2]
+    sx, sy, sw, sh = extents(server)
+    ox, oy, ow, oh = extents(port)
+    x, y, room = LAYOUT["server label"][:3]
+    row_end = LAYOUT["port label"][0] + LAYOUT["port label"][2]
+    if (sx - px, sy - py) != (scaled(x, factor), scaled(y, factor)) or oy != sy:
+        problems.append("the labels left their row: server at %s, port at %s" % ((sx - px, sy - py), (ox - px, oy - py)))
+    if sw < scaled(room, factor):
+        problems.append("server label %d px wide, narrower than its %d" % (sw, scaled(room, factor)))
+    if abs(ox + ow - px - scaled(row_end, factor)) > 1:
+        problems.append("port label ends at x=%d, not at the row's end %d" % (ox + ow - px, scaled(row_end, factor)))
+    if sx + sw >= ox:
+        problems.append("no gap between the server label (to x=%d) and the port label (from x=%d)" % (sx + sw, ox))
+    if ow > text_extents(port)[2] + 2:
+        problems.append("port label %d px wide for a text of %d" % (ow, text_extents(port)[2]))
+    return problems
+
+
+def finish(failures, passed):
+    """The test's exit status, once its failures (or `passed`) are printed."""
+    for f in failures:
+        print("FAIL:", f)
+    if failures:
+        return 1
+    print(passed)
+    return 0

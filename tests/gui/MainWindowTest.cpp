@@ -41,6 +41,7 @@ struct ControlCase
     long style;
     const char* label; // nullptr: not checked here
     int maxHeight;     // 0: exactly size; else a label that may grow to the next control
+    bool sharesRow;    // x and width by need (LabelsShareTheirRowByNeed); the rest as given
 };
 
 TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
@@ -49,13 +50,14 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
 
     const ControlCase cases[] = {
         {"ID_TXTMESSAGE", {10, 30}, {260, 78},
-         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0},
-        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25},
-        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0},
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0,
+         false},
+        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25, false},
+        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0, false},
         {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
-         "Server: 10.1.2.3", 25},
+         "Server: 10.1.2.3", 25, true},
         {"ID_LBLPORT", {140, 115}, {125, 13},
-         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Port: 7000", 25},
+         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Port: 7000", 25, true},
     };
 
     auto* panel = Control<wxPanel>("ID_PNLMAIN");
@@ -72,7 +74,11 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
         SCOPED_TRACE(c.name);
         wxWindow* window = *child++;
         EXPECT_EQ(window->GetName(), c.name); // creation order is the tab order
-        EXPECT_EQ(window->GetPosition(), c.position);
+        EXPECT_EQ(window->GetPosition().y, c.position.y);
+        if (!c.sharesRow)
+        {
+            EXPECT_EQ(window->GetPosition().x, c.position.x);
+        }
         if (c.maxHeight == 0)
         {
             EXPECT_EQ(window->GetSize(), c.size);
@@ -80,7 +86,10 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
         else
         {
             // Taller only as far as the font needs, never into the next control.
-            EXPECT_EQ(window->GetSize().x, c.size.x);
+            if (!c.sharesRow)
+            {
+                EXPECT_EQ(window->GetSize().x, c.size.x);
+            }
             EXPECT_GE(window->GetSize().y, c.size.y);
             EXPECT_LE(window->GetSize().y, c.maxHeight);
             EXPECT_GE(window->GetSize().y, window->GetBestSize().y);
@@ -148,9 +157,50 @@ TEST_F(MainWindowTest, LabelsShowTheSettingsOnOneLine)
         EXPECT_EQ(server->GetLabel(), c.server);
         EXPECT_EQ("Server: " + server->GetToolTipText(), c.server);
         EXPECT_EQ(Control<wxStaticText>("ID_LBLPORT")->GetLabel(), c.port);
-        EXPECT_EQ(server->GetSize().x, 125);
         // One line of the label's font fits its height.
         EXPECT_GE(server->GetSize().y, server->GetTextExtent(c.server).y);
+        frame->Destroy();
+        frame = nullptr;
+        RunPendingEvents();
+    }
+}
+
+TEST_F(MainWindowTest, LabelsShareTheirRowByNeed)
+{
+    // The row runs from x 15 to 265. The port label is as wide as its text and
+    // ends the row; the server label takes the rest but a gap, never less
+    // than its own 125 px.
+    const struct
+    {
+        const char* host;
+        const char* port;
+        bool hostWhole;
+    } cases[] = {
+        {"192.168.100.200", "65535", true},
+        {"notice.example.lan", "9000", true},
+        {"10.1.2.3", "0", true},
+        {"a-very-long-host-name.that-does-not-fit.in-the-label.example", "65535", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.host);
+        MakeFrame(std::string("[Server]\nhost=") + c.host + "\nport=" + c.port + "\n");
+        ASSERT_TRUE(frame);
+        auto* server = Control<wxStaticText>("ID_LBLSERVER");
+        auto* port = Control<wxStaticText>("ID_LBLPORT");
+        const wxRect serverRect = server->GetRect();
+        const wxRect portRect = port->GetRect();
+        EXPECT_EQ(serverRect.x, 15);
+        EXPECT_EQ(portRect.GetRight() + 1, 265);
+        EXPECT_EQ(portRect.y, serverRect.y);
+        EXPECT_GE(serverRect.width, 125);
+        EXPECT_LT(serverRect.GetRight() + 1, portRect.x) << "no gap";
+
+        const int portText = port->GetTextExtent(port->GetLabelText()).x;
+        EXPECT_GE(portRect.width, portText);
+        EXPECT_LE(portRect.width, portText + 2) << "the port label takes more than its text";
+        const int serverText = server->GetTextExtent(server->GetLabelText()).x;
+        EXPECT_EQ(serverText <= serverRect.width, c.hostWhole) << serverText << " px of text";
         frame->Destroy();
         frame = nullptr;
         RunPendingEvents();
