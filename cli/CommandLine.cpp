@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include "ExitStatus.h"
+#include "OneLine.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -36,25 +40,9 @@ std::optional<double> ParseSeconds(const std::string& text)
     return value;
 }
 
-// The user's own text inside a one-line message: control bytes (a line
-// break in an argument) are shown as \xHH so the message stays one line.
 std::string Quoted(const std::string& text)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string quoted = "'";
-    for (const char c : text)
-    {
-        const unsigned byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-        {
-            quoted += "\\x";
-            quoted += digits[byte >> 4];
-            quoted += digits[byte & 0x0F];
-        }
-        else
-            quoted += c;
-    }
-    return quoted + "'";
+    return "'" + OneLine(text) + "'";
 }
 
 ParsedCommandLine UsageError(std::string what)
@@ -176,15 +164,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     return parsed;
 }
 
-const char* UsageText()
+std::string UsageText()
 {
-    return R"(Usage: vokra-notice-send [OPTIONS] [MESSAGE...]
+    std::string text = R"(Usage: vokra-notice-send [OPTIONS] [MESSAGE...]
 Send one notice to the notice server, as the Vokra Notice Tool's window does.
 
 The message is the arguments joined by single spaces, or standard input when
 there are none or the only one is '-' (one line break at its very end is
 dropped). It is taken in the locale's encoding; CR LF and a lone CR become one
-line break, and a character the encoding lacks, or a zero byte, becomes '?'.
+line break, and a character the encoding lacks, a byte that does not decode,
+or a zero byte, becomes '?'.
 A notice carries at most 125 bytes.
 
 The server comes from notice.ini in the working directory, as for the window.
@@ -199,19 +188,20 @@ Options:
       --truncate         cut a message over 125 bytes to fit, never inside a
                          character or line break, and say how much was dropped
   -n, --dry-run          print the packet in hex on one line; send nothing
-  -v, --verbose          say what was done, on standard error
+  -v, --verbose          say where the host and the port came from and what
+                         was sent, on standard error
   -h, --help             show this help and end
   -V, --version          show the version and end
 
 Exit status:
-  0   sent: every byte handed to the system
-  64  usage: the command line is wrong
-  65  message too long (over 125 bytes, without --truncate)
-  66  notice.ini cannot be opened (missing, unreadable, not a regular file)
-  68  host does not resolve (or is empty, or the any-address 0.0.0.0)
-  69  connection refused or server unreachable
-  74  failed while writing (connection reset), or standard input unreadable
-  75  timed out
-  78  notice.ini malformed
 )";
+    for (const ExitStatus::Row& row : ExitStatus::rows)
+    {
+        char number[8];
+        std::snprintf(number, sizeof number, "  %-3d ", row.status);
+        text += number;
+        text += row.meaning;
+        text += '\n';
+    }
+    return text;
 }

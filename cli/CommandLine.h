@@ -36,4 +36,4 @@ struct ParsedCommandLine
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The --help text, exit statuses included.
-const char* UsageText();
+std::string UsageText();

@@ -26,7 +26,11 @@ std::string_view WithoutFinalLineBreak(std::string_view input)
 
 NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate)
 {
-    const std::wstring text = FromLocalBytes(input, L'?');
+    return MakeNoticeMessage(FromLocalBytes(input, L'?'), truncate);
+}
+
+NoticeMessage MakeNoticeMessage(std::wstring_view text, bool truncate)
+{
     NoticeMessage message;
     message.bytes = ToLocalBytes(text).bytes;
     message.fullLength = message.bytes.size();
@@ -40,20 +44,4 @@ NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate)
     message.bytes = ToLocalBytes(text, MaxNoticeLength).bytes;
     message.dropped = message.fullLength - message.bytes.size();
     return message;
-}
-
-std::string HexLine(std::string_view bytes)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string line;
-    line.reserve(bytes.size() * 3);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-    {
-        const unsigned byte = static_cast<unsigned char>(bytes[i]);
-        if (i != 0)
-            line += ' ';
-        line += digits[byte >> 4];
-        line += digits[byte & 0x0F];
-    }
-    return line;
 }

@@ -22,10 +22,9 @@ std::string JoinWords(const std::vector<std::string>& words);
 // here-document ends with one that is not part of the notice.
 std::string_view WithoutFinalLineBreak(std::string_view input);
 
-// Decodes `input` in the current locale (an undecodable byte becomes '?'),
-// then encodes it as the window does. Over MaxNoticeLength bytes it is
+// Encodes `text` as the window does. Over MaxNoticeLength bytes it is
 // either refused (tooLong) or, with `truncate`, cut as the window cuts.
-NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate);
+NoticeMessage MakeNoticeMessage(std::wstring_view text, bool truncate);
 
-// Bytes as upper-case hex pairs separated by single spaces.
-std::string HexLine(std::string_view bytes);
+// The same for bytes in the local encoding (an undecodable byte becomes '?').
+NoticeMessage MakeNoticeMessage(std::string_view input, bool truncate);

@@ -5,15 +5,21 @@
 #include "ExitStatus.h"
 #include "HostAndPort.h"
 #include "NoticeMessage.h"
+#include "OneLine.h"
+#include "ProgramArguments.h"
 
+#include "HexBytes.h"
 #include "LocalEncoding.h"
+#include "LocalText.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
 #include "SettingsFile.h"
 #include "VokraVersion.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +45,7 @@ struct Input
     std::string bytes;
     bool overflow = false; // more than standardInputLimit bytes
     bool failed = false;
+    int error = 0; // why it failed
 };
 
 Input ReadStandardInput()
@@ -48,6 +55,7 @@ Input ReadStandardInput()
 #endif
     Input input;
     char buffer[64 * 1024];
+    errno = 0;
     for (;;)
     {
         const std::size_t count = std::fread(buffer, 1, sizeof buffer, stdin);
@@ -61,6 +69,7 @@ Input ReadStandardInput()
         if (count < sizeof buffer)
         {
             input.failed = std::ferror(stdin) != 0;
+            input.error = errno;
             break;
         }
     }
@@ -69,7 +78,25 @@ Input ReadStandardInput()
 
 std::string ServerName(const ServerSettings& server)
 {
-    return HostAndPort(server.serverHost, server.serverPort);
+    return HostAndPort(OneLine(server.serverHost), server.serverPort);
+}
+
+// The system's reason, for the end of a message; empty when it gave none.
+std::string Because(int error)
+{
+    return error == 0 ? "" : std::string(": ") + std::strerror(error);
+}
+
+// What went to standard output must have reached it, as coreutils'
+// close_stdout has it: a full disk or a closed descriptor shows only when the
+// buffer is flushed, at the close.
+int FinishStandardOutput()
+{
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) == 0 && !failedBefore)
+        return ExitStatus::Sent;
+    return Fail(ExitStatus::OutputFailed, "cannot write to standard output" + Because(errno));
 }
 
 std::string SecondsText(double seconds)
@@ -77,6 +104,26 @@ std::string SecondsText(double seconds)
     char text[32];
     std::snprintf(text, sizeof text, "%g", seconds);
     return text;
+}
+
+// A path from the command line as its user gave it, on one line.
+std::string PathForMessage(const std::string& path)
+{
+    return OneLine(ArgumentInLocalEncoding(path));
+}
+
+// Where the host and the port each came from, for -v.
+std::string ServerSources(const SendOptions& options, const ServerSettings& server)
+{
+    const std::string file = PathForMessage(options.configPath);
+    if (options.host && options.port)
+        return "server " + ServerName(server) + " from --host and --port"
+               + (options.NeedsSettingsFile() ? " (" + file + " read, not used)" : ", no settings file read");
+    if (!options.host && !options.port)
+        return "server " + ServerName(server) + " from " + file;
+    const std::string host = "host " + OneLine(server.serverHost) + " from " + (options.host ? "--host" : file);
+    const std::string port = "port " + std::to_string(server.serverPort) + " from " + (options.port ? "--port" : file);
+    return host + ", " + port;
 }
 
 // Settings from notice.ini (or --config), then --host and --port over them.
@@ -91,23 +138,22 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
             break;
         case SettingsFileStatus::CannotOpen:
             return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + options.configPath + ": " + loaded.reason);
+                        "cannot open " + PathForMessage(options.configPath) + ": " + loaded.reason);
         case SettingsFileStatus::NotRegularFile:
             return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + options.configPath + ": not a regular file");
+                        "cannot open " + PathForMessage(options.configPath) + ": not a regular file");
         case SettingsFileStatus::Malformed:
             return Fail(ExitStatus::MalformedSettings,
-                        options.configPath + " is malformed: it must start with the line [Server]"
+                        PathForMessage(options.configPath) + " is malformed: it must start with the line [Server]"
                         " followed by host and port values");
         }
-        if (options.verbose)
-            std::fprintf(stderr, "%s: server %s from %s\n", programName, ServerName(server).c_str(),
-                         options.configPath.c_str());
     }
     if (options.host)
-        server.serverHost = *options.host;
+        server.serverHost = ArgumentInLocalEncoding(*options.host);
     if (options.port)
         server.serverPort = *options.port;
+    if (options.verbose)
+        std::fprintf(stderr, "%s: %s\n", programName, ServerSources(options, server).c_str());
     return ExitStatus::Sent;
 }
 
@@ -138,7 +184,7 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
     case SendOutcome::NoServer:
         return Fail(ExitStatus::NoSuchHost, "no server to send to at " + name + because);
     case SendOutcome::LookupFailed:
-        return Fail(ExitStatus::NoSuchHost, "host '" + server.serverHost + "' does not resolve (server " + name + ")" + because);
+        return Fail(ExitStatus::NoSuchHost, "host '" + OneLine(server.serverHost) + "' does not resolve (server " + name + ")" + because);
     case SendOutcome::Refused:
         return Fail(ExitStatus::Unavailable, "connection refused by " + name + because);
     case SendOutcome::Unreachable:
@@ -159,30 +205,30 @@ int Run(const std::vector<std::string>& arguments)
     switch (parsed.action)
     {
     case ParsedCommandLine::Action::Help:
-        std::fputs(UsageText(), stdout);
-        return ExitStatus::Sent;
+        std::fputs(UsageText().c_str(), stdout);
+        return FinishStandardOutput();
     case ParsedCommandLine::Action::Version:
         std::printf("%s %s\n", programName, VOKRA_VERSION_STRING);
-        return ExitStatus::Sent;
+        return FinishStandardOutput();
     case ParsedCommandLine::Action::UsageError:
-        return Fail(ExitStatus::Usage, parsed.error + " (see " + programName + " --help)");
+        return Fail(ExitStatus::Usage, ArgumentInLocalEncoding(parsed.error) + " (see " + programName + " --help)");
     case ParsedCommandLine::Action::Send:
         break;
     }
     const SendOptions& options = parsed.options;
 
-    std::string text;
+    std::wstring text;
     bool overflow = false;
     if (options.MessageFromStandardInput())
     {
         Input input = ReadStandardInput();
         if (input.failed)
-            return Fail(ExitStatus::WriteFailed, "cannot read the message from standard input");
+            return Fail(ExitStatus::WriteFailed, "cannot read the message from standard input" + Because(input.error));
         overflow = input.overflow;
-        text = overflow ? std::move(input.bytes) : std::string(WithoutFinalLineBreak(input.bytes));
+        text = FromLocalBytes(overflow ? input.bytes : WithoutFinalLineBreak(input.bytes), L'?');
     }
     else
-        text = JoinWords(options.words);
+        text = ArgumentText(JoinWords(options.words));
 
     const NoticeMessage message = MakeNoticeMessage(text, options.truncate);
     const std::string more = overflow ? "more than " : "";
@@ -197,8 +243,8 @@ int Run(const std::vector<std::string>& arguments)
     const std::string packet = BuildNoticePacket(message.bytes);
     if (options.dryRun)
     {
-        std::printf("%s\n", HexLine(packet).c_str());
-        return ExitStatus::Sent;
+        std::printf("%s\n", HexBytes(packet).c_str());
+        return FinishStandardOutput();
     }
 
     ServerSettings server;
@@ -214,5 +260,5 @@ int main(int argc, char** argv)
     // like the window, UTF-8 when a UTF-8 locale is named but not installed).
     // Only the character set: the rest of the locale is not used, and not loaded.
     UseLocalEncoding();
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(ProgramArguments(argc, argv));
 }

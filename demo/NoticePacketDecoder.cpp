@@ -1,6 +1,10 @@
 #include "NoticePacketDecoder.h"
 
+#include "HexBytes.h"
+#include "posix/LocalCharacterDecoder.h"
+
 #include <cstdio>
+#include <cwctype>
 
 namespace vokra::demo {
 
@@ -20,13 +24,6 @@ unsigned byteAt(std::string_view bytes, std::size_t index)
 std::uint16_t littleEndian16(std::string_view bytes, std::size_t index)
 {
     return static_cast<std::uint16_t>(byteAt(bytes, index) | (byteAt(bytes, index + 1) << 8));
-}
-
-void appendHexByte(std::string& out, unsigned byte)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[(byte >> 4) & 0x0F];
-    out += kDigits[byte & 0x0F];
 }
 
 }  // namespace
@@ -141,36 +138,46 @@ std::string escapeText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned byte = byteAt(text, i);
-        switch (byte) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
+    std::mbstate_t state{};
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const DecodedCharacter decoded = DecodeLocalCharacter(text.substr(i), state);
+        const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
+        switch (decoded.length == 0 ? 0 : decoded.character) {
+        case L'\n': out += "\\n"; break;
+        case L'\r': out += "\\r"; break;
+        case L'\t': out += "\\t"; break;
+        case L'\\': out += "\\\\"; break;
+        case L'"': out += "\\\""; break;
         default:
-            if (byte < 0x20 || byte >= 0x7F) {
-                out += "\\x";
-                appendHexByte(out, byte);
+            // A control character (C1 ones too) or a byte that does not decode.
+            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character))) {
+                for (std::size_t k = 0; k < length; ++k) {
+                    out += "\\x";
+                    AppendHexByte(out, static_cast<unsigned char>(text[i + k]));
+                }
             } else {
-                out += static_cast<char>(byte);
+                out.append(text, i, length);
             }
         }
+        i += length;
     }
     return out;
+}
+
+bool isPacketComplete(std::string_view bytes)
+{
+    if (bytes.size() < kHeaderBytes)
+        return false;
+    const std::size_t declared = littleEndian16(bytes, 0);
+    // A length below the smallest packet is wrong however many bytes follow.
+    return declared < kMinPacketBytes || bytes.size() >= declared;
 }
 
 std::string hexDump(std::string_view bytes, std::size_t maxBytes)
 {
     const std::size_t shown = bytes.size() < maxBytes ? bytes.size() : maxBytes;
-    std::string out;
-    out.reserve(shown * 3 + 24);
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (i != 0)
-            out += ' ';
-        appendHexByte(out, byteAt(bytes, i));
-    }
+    std::string out = HexBytes(bytes.substr(0, shown));
     if (shown < bytes.size())
         out += " ... (+" + std::to_string(bytes.size() - shown) + " more)";
     return out;

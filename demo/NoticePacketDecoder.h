@@ -1,8 +1,9 @@
 #pragma once
 
-// Decoding of one notice packet as the demo listener receives it: all the
-// bytes of one connection, up to end of stream. Pure functions, no I/O, so
-// the listener's judgement of a packet can be tested without sockets.
+// Decoding of one notice packet as the demo listener receives it: the bytes
+// of one connection, up to the end of the packet or of the stream. Pure
+// functions, no I/O, so the listener's judgement of a packet can be tested
+// without sockets.
 
 #include "NoticePacket.h"
 
@@ -41,6 +42,11 @@ struct DecodedPacket {
 
 DecodedPacket decodeNoticePacket(std::string_view bytes);
 
+// Whether the first bytes of a connection already hold all that the header's
+// length says the packet has (or a length no more bytes could make right), so
+// it can be judged without waiting for the end of the stream.
+bool isPacketComplete(std::string_view bytes);
+
 // Short stable name of a verdict ("ok", "missing terminator", ...), for
 // scripts that match on it.
 const char* verdictName(PacketVerdict verdict);
@@ -48,9 +54,10 @@ const char* verdictName(PacketVerdict verdict);
 // The verdict name plus what was wrong, e.g. "wrong length: field says 10".
 std::string describeVerdict(const DecodedPacket& packet);
 
-// Renders text on one line: \n \r \t \\ \" escaped, any other byte below
-// 0x20, 0x7F and every byte from 0x80 up as \xHH. Bytes above 0x7F are
-// letters of the sender's local encoding, which the listener cannot know.
+// Renders text on one line, decoded in the locale's encoding (LC_CTYPE): its
+// characters as they are, \n \r \t \\ \" escaped, and every byte of any other
+// control character, and every byte that does not decode, as \xHH. In the C
+// locale that is every byte from 0x80 up.
 std::string escapeText(std::string_view text);
 
 // Bytes as upper-case hex pairs separated by spaces; past maxBytes the rest

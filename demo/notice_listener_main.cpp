@@ -2,6 +2,7 @@
 // receives, so a newcomer can watch notices arrive and tests and scripts have
 // a real receiver to send to. POSIX sockets only, one connection at a time.
 
+#include "LocalEncoding.h"
 #include "NoticePacketDecoder.h"
 
 #include <arpa/inet.h>
@@ -31,9 +32,6 @@ constexpr const char* kProgram = "vokra-notice-listener";
 constexpr int kExitRuntimeError = 1;
 constexpr int kExitUsage = 2;
 
-// No real packet exceeds 130 bytes; the limit only keeps a runaway client
-// from growing the buffer without bound.
-constexpr std::size_t kReadLimitBytes = 64 * 1024;
 constexpr double kDefaultIdleSeconds = 10.0;
 // Keeps deadlines far from the clock's range limits.
 constexpr double kMaxSeconds = 1e8;
@@ -66,13 +64,16 @@ void printUsage(std::FILE* out)
         "  --max-connections N    exit after N connections (default: no limit)\n"
         "  --timeout SECONDS      exit after SECONDS in total (default: no limit)\n"
         "  --idle-timeout SECONDS drop a connection that stays silent this long\n"
-        "                         before its end of stream (default 10)\n"
+        "                         before its packet is complete (default 10)\n"
         "  --help                 show this help and exit\n"
         "\n"
-        "Output: \"listening on HOST:PORT\", then one line per connection, e.g.\n"
+        "Output: \"listening on HOST:PORT\", then one line per connection, as soon\n"
+        "as its packet is complete (the length in its header says when) or its\n"
+        "stream ends; text is shown in the locale's encoding, with control\n"
+        "characters and bytes that do not decode as \\xHH. For example:\n"
         "  #1 from 127.0.0.1:50412: notice (10 bytes, code 11): \"Hello\"\n"
         "  #2 from 127.0.0.1:50413: malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43\n"
-        "  #3 from 127.0.0.1:50414: dropped (idle for 10 s before end of stream): 0 bytes so far\n"
+        "  #3 from 127.0.0.1:50414: dropped (idle for 10 s with the packet incomplete): 0 bytes so far\n"
         "\n"
         "Exit status: 0 when stopped by --max-connections, --timeout, SIGINT or\n"
         "SIGTERM; 1 on a runtime error; 2 on bad options.\n",
@@ -308,7 +309,7 @@ Clock::duration toDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-enum class ReadEnd { EndOfStream, TooLong, Idle, ListenerTimeout, Stopping, Error };
+enum class ReadEnd { PacketComplete, EndOfStream, Idle, ListenerTimeout, Stopping, Error };
 
 struct ConnectionRead {
     ReadEnd end = ReadEnd::EndOfStream;
@@ -356,11 +357,13 @@ ConnectionRead readConnection(int fd, Clock::duration idle, std::optional<Clock:
             result.end = ReadEnd::EndOfStream;
             return result;
         }
-        // Keep one byte past the limit, enough to prove the connection overran it.
-        const std::size_t room = kReadLimitBytes + 1 - result.bytes.size();
-        result.bytes.append(buffer, static_cast<std::size_t>(got) < room ? static_cast<std::size_t>(got) : room);
-        if (result.bytes.size() > kReadLimitBytes) {
-            result.end = ReadEnd::TooLong;
+        // Reading stops once the packet is complete, so the header's 16-bit
+        // length bounds what a runaway client can make this hold.
+        result.bytes.append(buffer, static_cast<std::size_t>(got));
+        // The window keeps its connection open while its result box is up:
+        // a notice is reported once its bytes are all there.
+        if (vokra::demo::isPacketComplete(result.bytes)) {
+            result.end = ReadEnd::PacketComplete;
             return result;
         }
         idleUntil = Clock::now() + idle;
@@ -378,14 +381,11 @@ std::string droppedReport(const std::string& reason, const std::string& bytes)
 std::string reportConnection(const ConnectionRead& read, const Options& options)
 {
     switch (read.end) {
+    case ReadEnd::PacketComplete:
     case ReadEnd::EndOfStream:
         return vokra::demo::formatPacketReport(vokra::demo::decodeNoticePacket(read.bytes), read.bytes);
-    case ReadEnd::TooLong:
-        return "malformed packet (too long: more than " + std::to_string(kReadLimitBytes) +
-               " bytes, rest not read): " + std::to_string(read.bytes.size()) +
-               " bytes: " + vokra::demo::hexDump(read.bytes, vokra::demo::kReportHexBytes);
     case ReadEnd::Idle:
-        return droppedReport("idle for " + formatSeconds(options.idleSeconds) + " s before end of stream",
+        return droppedReport("idle for " + formatSeconds(options.idleSeconds) + " s with the packet incomplete",
                              read.bytes);
     case ReadEnd::ListenerTimeout:
         return droppedReport("listener timeout reached", read.bytes);
@@ -442,6 +442,8 @@ int openListener(const in_addr& host, unsigned port, sockaddr_in& bound)
 
 int main(int argc, char** argv)
 {
+    // Notices are shown in the terminal's encoding, as the sender wrote them.
+    UseLocalEncoding();
     const Options options = parseOptions(argc, argv);
     if (options.help) {
         printUsage(stdout);

@@ -21,66 +21,103 @@
 
 namespace
 {
-// What a text control can hold: Unicode code points, surrogates included
-// (the conversion must turn those into '?', not into bytes).
+// What a wide string can hold: Unicode code points, surrogates included, and
+// now and then a value beyond U+10FFFF (the conversion must turn each of
+// those into one '?', not into bytes).
 wxString CodePointsFrom(const std::uint8_t* data, std::size_t size)
 {
     std::wstring text;
     for (std::size_t i = 0; i + 3 <= size; i += 3)
     {
         const std::uint32_t raw = data[i] | (data[i + 1] << 8) | (data[i + 2] << 16);
-        text.push_back(static_cast<wchar_t>(raw % 0x110000));
+        const std::uint32_t value = raw % 0x120000;
+        text.push_back(static_cast<wchar_t>(value < 0x118000 ? value : raw << 7));
     }
     return wxString(text);
 }
 
 // Any bytes as UTF-8; bytes that do not decode become private-use characters,
 // which no 8-bit locale can represent. The toolkit's decoder also takes the
-// old 5- and 6-byte forms, beyond Unicode: no text control can hold those, so
-// they are replaced here rather than handed to the conversion.
+// old 5- and 6-byte forms, beyond Unicode; they are kept, for the conversion
+// to refuse.
 wxString Utf8From(const std::uint8_t* data, std::size_t size)
 {
     wxMBConvUTF8 lenient(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    wxString text(reinterpret_cast<const char*>(data), lenient, size);
-    for (auto it = text.begin(); it != text.end(); ++it)
-        if ((*it).GetValue() > 0x10FFFF)
-            *it = wxUniChar(0xFFFD);
-    return text;
+    return wxString(reinterpret_cast<const char*>(data), lenient, size);
+}
+
+// The length of the well-formed UTF-8 character at bytes[i], or 0 where
+// none starts: a stray byte, a cut sequence, an overlong form, a surrogate,
+// a value above U+10FFFF, a 5- or 6-byte form.
+std::size_t Utf8CharacterLength(const std::string& bytes, std::size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t extra = 0;
+    std::uint32_t value = 0;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1, value = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        extra = 2, value = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        extra = 3, value = lead & 0x07;
+    else
+        return 0;
+    if (i + extra >= bytes.size())
+        return 0;
+    for (std::size_t k = 1; k <= extra; ++k)
+    {
+        const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000)
+        || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    return extra + 1;
 }
 
 bool IsValidUtf8(const std::string& bytes)
 {
-    std::size_t i = 0;
-    while (i < bytes.size())
+    for (std::size_t i = 0; i < bytes.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t extra = 0;
-        std::uint32_t value = 0;
-        if (lead < 0x80)
-            extra = 0, value = lead;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            extra = 1, value = lead & 0x1F;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            extra = 2, value = lead & 0x0F;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            extra = 3, value = lead & 0x07;
-        else
+        const std::size_t length = Utf8CharacterLength(bytes, i);
+        if (length == 0)
             return false;
-        if (i + extra >= bytes.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-        {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3F);
-        }
-        if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000)
-            || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += extra + 1;
+        i += length;
     }
     return true;
+}
+
+// What the command line must send for these bytes under a UTF-8 locale:
+// every well-formed character as it is, every other byte one '?', each line
+// break one LF and a zero byte '?'. No byte of a form that is no character
+// reaches the wire.
+std::string ExpectedFromUtf8(const std::string& bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size();)
+    {
+        const char byte = bytes[i];
+        if (byte == '\r' || byte == '\n')
+        {
+            out += '\n';
+            i += byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+        }
+        else if (const std::size_t length = byte == '\0' ? 0 : Utf8CharacterLength(bytes, i))
+        {
+            out.append(bytes, i, length);
+            i += length;
+        }
+        else
+        {
+            out += '?';
+            ++i;
+        }
+    }
+    return out;
 }
 
 // Characters of `text` with CR LF counted once: the bytes a C locale must give.
@@ -164,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Decoding bytes for display never yields more characters than bytes.
     const std::string raw(reinterpret_cast<const char*>(data), size);
     Require(FromLocalBytes(raw).length() <= raw.size());
+    // Bytes taken in, as the command line takes them, and sent on.
+    Require(ToLocalBytes(FromLocalBytes(raw, L'?')).bytes == ExpectedFromUtf8(raw));
     uselocale(locales.c);
     Require(FromLocalBytes(raw).length() <= raw.size());
 

@@ -1,12 +1,16 @@
 // The demo listener's judgement of whatever a connection carries: it must
-// accept exactly the packets a sender builds, and its report must stay one
-// printable line.
+// accept exactly the packets a sender builds, judge a packet once and only
+// once its bytes are complete, and its report must stay one printable line,
+// in the C locale and in C.UTF-8.
 
+#include "FuzzLocales.h"
+#include "LocalText.h"
 #include "NoticePacket.h"
 #include "NoticePacketDecoder.h"
 #include "Require.h"
 
 #include <cstdint>
+#include <cwctype>
 #include <string>
 #include <string_view>
 
@@ -22,6 +26,15 @@ bool IsOnePrintableLine(const std::string& text)
     }
     return true;
 }
+
+// Every byte decodes, and none of it is a control character.
+bool IsOneShowableLine(const std::string& text)
+{
+    for (const wchar_t c : FromLocalBytes(text, L'\0'))
+        if (c == L'\0' || std::iswcntrl(static_cast<wint_t>(c)))
+            return false;
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -32,6 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DecodedPacket packet = decodeNoticePacket(bytes);
     Require(packet.receivedBytes == size);
     Require(IsOnePrintableLine(formatPacketReport(packet, bytes)));
+    const locale_t previous = uselocale(TestLocales().utf8);
+    Require(IsOneShowableLine(formatPacketReport(packet, bytes)));
+    uselocale(previous);
+    // Complete exactly when more bytes could not change the verdict.
+    Require(isPacketComplete(bytes)
+            == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
     if (packet.verdict == PacketVerdict::Ok)
     {
         // Accepted only what a sender would have built from that text.

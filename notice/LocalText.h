@@ -26,5 +26,7 @@ LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes = std::stri
 
 // Decodes local-encoding bytes, for display or to take text in; a byte that
 // does not decode becomes `replacement` (on Windows, the code page's own
-// default character whatever `replacement` is).
+// default character whatever `replacement` is). So does each byte of a form
+// that the C library decodes though it is no character (a 5- or 6-byte UTF-8
+// form, a value above U+10FFFF); ToLocalBytes makes such a value one '?'.
 std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement = 0xFFFD);

@@ -30,4 +30,5 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "No display (DISPLAY is unset): running the tool on a virtual display instead."
-exec "$here/with-xvfb.sh" "$here/headless-demo.sh" "$build"
+# Not exec: the EXIT trap above must still stop the listener.
+"$here/with-xvfb.sh" "$here/headless-demo.sh" "$build"

@@ -17,7 +17,8 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    // On CannotOpen, `reason` receives the system's text.
+    // On CannotOpen, `reason` receives the system's text. On Windows `path`
+    // is UTF-8.
     OpenResult Open(const std::string& path, std::string& reason);
 
     std::size_t ReadSome(char* buffer, std::size_t capacity) override;

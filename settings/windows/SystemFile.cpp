@@ -1,13 +1,19 @@
 #include "SystemFile.h"
 
 #include "FileByteSource.h"
+#include "windows/WideText.h"
 
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
-int OpenForReading(const std::string& path) { return _open(path.c_str(), _O_RDONLY | _O_BINARY); }
+// Paths are UTF-8 here (the command line's, made from UTF-16): opened by
+// their wide names, so that any character of a folder's name is found.
+int OpenForReading(const std::string& path)
+{
+    return _wopen(WideFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY);
+}
 
 void CloseFile(int fd) { _close(fd); }
 
@@ -27,5 +33,5 @@ bool IsNonRegularFile(const std::string& path)
 {
     struct _stat st
     {};
-    return _stat(path.c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
+    return _wstat(WideFromUtf8(path).c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
 }

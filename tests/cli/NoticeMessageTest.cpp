@@ -1,5 +1,7 @@
 #include "NoticeMessage.h"
 
+#include "HexBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -39,6 +41,9 @@ TEST_F(Utf8Locale, MessagesBecomeWhatTheWindowWouldSend)
         {"line_breaks", "a\r\nb\rc\nd", false, "a\nb\nc\nd", false, 0},
         {"zero_byte", std::string("a\0b", 3), false, "a?b", false, 0},
         {"undecodable_bytes", "a\xFF\xC3" "b", false, "a??b", false, 0},
+        // Forms the C library decodes though they are no character.
+        {"five_byte_form", "a\xF8\x88\x80\x80\x80" "b", false, "a?????b", false, 0},
+        {"above_10FFFF", "a\xF4\x90\x80\x80" "b", false, "a????b", false, 0},
         {"exactly_125", a125, false, a125, false, 0},
         {"126_refused", a125 + "b", false, a125 + "b", true, 0},
         {"126_cut", a125 + "b", true, a125, false, 1},
@@ -67,6 +72,6 @@ TEST(NoticeMessage, OneFinalLineBreakIsDropped)
     EXPECT_EQ(WithoutFinalLineBreak("\n"), "");
     EXPECT_EQ(WithoutFinalLineBreak("a"), "a");
     EXPECT_EQ(JoinWords({"a", "b  c", ""}), "a b  c ");
-    EXPECT_EQ(HexLine(std::string("\x0A\0\xFF", 3)), "0A 00 FF");
+    EXPECT_EQ(HexBytes(std::string("\x0A\0\xFF", 3)), "0A 00 FF");
 }
 } // namespace

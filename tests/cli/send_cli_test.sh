@@ -11,7 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/e2e-harness.sh"
 start_scratch
 
-"$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
+# In the C locale the listener shows each byte from 0x80 up as \xHH.
+LC_ALL=C "$listener" --port 0 --port-file "$work/port" --timeout 120 > "$work/listener.log" 2>&1 &
 pids+=($!)
 wait_for_file "$work/port" 5
 port=$(cat "$work/port")
@@ -56,6 +57,7 @@ cases=(
 "stdin_crlf_and_cr|ok|a\r\nb\rc\r\n|0|^$|notice (10 bytes, code 11): \"a\\nb\\nc\""
 "stdin_zero_byte|ok|a\0b|0|^$|notice (8 bytes, code 11): \"a?b\""
 "stdin_empty|ok||0|^$|notice (5 bytes, code 11): \"\""
+"stdin_only_crlf_is_empty|ok|\r\n|0|^$|notice (5 bytes, code 11): \"\""
 "125_bytes|ok|-|0|^$|notice (130 bytes, code 11): \"$x125\"|$x125"
 "126_bytes_refused|ok|-|65|message is 126 bytes, over the 125|none|$x126"
 "126_bytes_from_stdin_refused|ok|$x126\n|65|message is 126 bytes|none"
@@ -65,6 +67,7 @@ cases=(
 "host_and_port_need_no_file|missing|-|0|^$|notice (7 bytes, code 11): \"hi\"|--host|127.0.0.1|--port|$port|hi"
 "port_overrides_the_file|ok|-|69|connection refused by 127.0.0.1:$unused: Connection refused|none|--port=$unused|hi"
 "refused|ok|-|69|connection refused by 127.0.0.1:$unused|none|--config|refused.ini|hi"
+"unreachable|ok|-|69|cannot reach 255.255.255.255:$port|none|--host|255.255.255.255|hi"
 "any_address|ok|-|68|no server to send to at 0.0.0.0:$port|none|--host|0.0.0.0|hi"
 "empty_host|ok|-|68|no server to send to at :$port: no host given|none|--host=|hi"
 "port_too_big|ok|-|64|--port must be a whole number from 0 to 65535, not '65536'|none|-p|65536|hi"
@@ -130,10 +133,53 @@ took=$(( ($(date +%s%N) - start) / 1000000 ))
 grep -qF "timed out after 1 s sending to 127.0.0.1:" "$work/err" || fail "full queue: $(cat "$work/err")"
 [ "$took" -ge 900 ] && [ "$took" -lt 3000 ] || fail "full queue: took $took ms"
 
-# -v says what was done; --help documents every exit status; --version.
-(cd "$work/ok" && "$sender" -v hi 2> "$work/err") || fail "-v: status $?"
-grep -q "^vokra-notice-send: sent 7 bytes to 127.0.0.1:$port in [0-9.]* ms$" "$work/err" || fail "-v said: $(cat "$work/err")"
-next_notice
+# -v says where the host and the port each came from, and what was done.
+# dir | first line on standard error | arguments...
+verbose_cases=(
+"ok|server 127.0.0.1:$port from notice.ini|-v|hi"
+"ok|host 127.0.0.1 from --host, port $port from notice.ini|-v|--host|127.0.0.1|hi"
+"ok|host 127.0.0.1 from notice.ini, port $port from --port|-v|--port|$port|hi"
+"missing|server 127.0.0.1:$port from --host and --port, no settings file read|-v|-H|127.0.0.1|-p|$port|hi"
+"missing|server 127.0.0.1:$port from --host and --port (../ok/notice.ini read, not used)|-v|-c|../ok/notice.ini|-H|127.0.0.1|-p|$port|hi"
+)
+for row in "${verbose_cases[@]}"; do
+    IFS='|' read -r -a fields <<< "$row"
+    (cd "$work/${fields[0]}" && "$sender" "${fields[@]:2}" 2> "$work/err") || fail "${fields[*]:2}: status $?"
+    [ "$(head -n 1 "$work/err")" = "vokra-notice-send: ${fields[1]}" ] || fail "${fields[*]:2} said: $(cat "$work/err")"
+    sed -n 2p "$work/err" | grep -q "^vokra-notice-send: sent 7 bytes to 127.0.0.1:$port in [0-9.]* ms$" \
+        || fail "${fields[*]:2} said: $(cat "$work/err")"
+    next_notice
+done
+
+# Output that does not reach standard output fails, with one line saying
+# why; a send that writes nothing there does not care that it is closed.
+# Input that cannot be read says why too.
+# redirections | status | standard error | arguments...
+stream_cases=(
+">/dev/full|74|cannot write to standard output: No space left on device|--dry-run|hi"
+">&-|74|cannot write to standard output: Bad file descriptor|--help"
+">&-|74|cannot write to standard output: Bad file descriptor|--version"
+">&-|0|^$|hi"
+"<.|74|cannot read the message from standard input: Is a directory"
+"<&-|74|cannot read the message from standard input: Bad file descriptor"
+)
+for row in "${stream_cases[@]}"; do
+    IFS='|' read -r -a fields <<< "$row"
+    redirections=${fields[0]} want_status=${fields[1]} want_err=${fields[2]}
+    args=("${fields[@]:3}")
+    (cd "$work/ok" && eval '"$sender" "${args[@]}"' "$redirections" '2> "$work/err"')
+    status=$?
+    [ "$status" -eq "$want_status" ] || fail "$redirections ${args[*]}: status $status, expected $want_status"
+    if [ "$want_err" = "^$" ]; then
+        [ ! -s "$work/err" ] || fail "$redirections ${args[*]}: unexpected standard error: $(cat "$work/err")"
+        next_notice
+    else
+        [ "$(cat "$work/err")" = "vokra-notice-send: $want_err" ] \
+            || fail "$redirections ${args[*]}: standard error '$(cat "$work/err")'"
+    fi
+done
+
+# --help documents every exit status; --version.
 help=$("$sender" --help) || fail "--help: status $?"
 for status in 0 64 65 66 68 69 74 75 78; do
     grep -q "^  $status " <<< "$help" || fail "--help does not explain status $status"

@@ -10,13 +10,26 @@ status=$?
 took=$(( ($(date +%s%N) - start) / 1000000 ))
 err=$(cat /tmp/vokra-unresolvable.$$); rm -f /tmp/vokra-unresolvable.$$
 echo "$mode: status $status after $took ms: $err"
+passed=false
 if [ "$mode" = nxdomain ]; then
     [ "$status" -eq 68 ] && [ "$took" -lt 2000 ] \
         && grep -qF "host 'no-such-host.example' does not resolve (server no-such-host.example:9000)" <<< "$err" \
-        && exit 0
+        && passed=true
 else
     [ "$status" -eq 75 ] && [ "$took" -ge 1900 ] && [ "$took" -lt 4000 ] \
-        && grep -qF "timed out after 2 s sending to no-such-host.example:9000" <<< "$err" && exit 0
+        && grep -qF "timed out after 2 s sending to no-such-host.example:9000" <<< "$err" && passed=true
 fi
+
+# A host with a line break and an escape sequence in it: the message stays
+# one line and the terminal sees no escape.
+if [ "$mode" = nxdomain ]; then
+    err=$("$sender" --host "$(printf 'bad\nhost\033[31m')" --port 9000 --timeout 2 hi 2>&1)
+    status=$?
+    echo "control bytes: status $status: $err"
+    [ "$status" -eq 68 ] && [ "$(wc -l <<< "$err")" -eq 1 ] \
+        && grep -qF "host 'bad\x0Ahost\x1B[31m' does not resolve (server bad\x0Ahost\x1B[31m:9000)" <<< "$err" \
+        || passed=false
+fi
+$passed && exit 0
 echo "FAIL"
 exit 1

@@ -16,10 +16,10 @@ start_scratch
 exe=$work/vokra-notice-send.exe
 "$compiler" -std=c++17 -O1 -Wall -Wextra -Werror -static \
     -I"$source_dir/cli" -I"$source_dir/notice" -I"$source_dir/notice/windows" -I"$source_dir/settings" \
-    -I"$version_include" "$source_dir"/cli/*.cpp \
+    -I"$version_include" "$source_dir"/cli/*.cpp "$source_dir"/cli/windows/*.cpp \
     "$source_dir"/notice/*.cpp "$source_dir"/notice/windows/*.cpp \
     "$source_dir"/settings/*.cpp "$source_dir"/settings/windows/*.cpp \
-    -lws2_32 -o "$exe" || { echo "FAIL: the Windows build"; exit 1; }
+    -lws2_32 -lshell32 -o "$exe" || { echo "FAIL: the Windows build"; exit 1; }
 
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')
 echo "imports: $dlls"

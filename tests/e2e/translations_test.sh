@@ -70,7 +70,8 @@ fi
 # 3. 'é€' typed under a UTF-8 locale that is not installed, sent by Alt+S
 #    ("&Senden"): UTF-8 bytes, as under an installed one.
 send_eacute_euro() { # VAR=VALUE...
-    "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
+    # The listener in the C locale shows each byte from 0x80 up as \xHH.
+    LC_ALL=C "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
     pids+=($!)
     wait_for_file "$work/port" 5
     printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(cat "$work/port")" > "$work/notice.ini"

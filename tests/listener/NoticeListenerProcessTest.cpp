@@ -325,13 +325,65 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
     const auto lines = splitLines(done.out);
     ASSERT_EQ(lines.size(), 4u) << done.out;
     EXPECT_EQ(lines[1], "#1 from " + silent.endpoint() +
-                            ": dropped (idle for 0.5 s before end of stream): 3 bytes so far: 07 00 0B");
+                            ": dropped (idle for 0.5 s with the packet incomplete): 3 bytes so far: 07 00 0B");
     EXPECT_EQ(lines[2], "#2 from " + good.endpoint() + ": notice (10 bytes, code 11): \"Hello\"");
+    // Cut off once the length its first two bytes claim ("AA": 16705) is in.
     EXPECT_EQ(lines[3].rfind("#3 from " + flood.endpoint() +
-                                 ": malformed packet (too long: more than 65536 bytes, rest not read): ",
+                                 ": malformed packet (wrong length: length field says 16705): ",
                              0),
               0u)
         << lines[3].substr(0, 200);
+}
+
+// The window keeps its connection open while its result box is up: a notice
+// is reported once its bytes are in, not dropped at the idle limit.
+TEST_F(ListenerProcessTest, ReportsACompleteNoticeWhileItsConnectionStaysOpen)
+{
+    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout", "0.5",
+                              "--timeout", "20"});
+    ASSERT_TRUE(listener.started());
+    const auto port = waitForPort(listener);
+    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+
+    Client held(*port);
+    ASSERT_TRUE(held.connected());
+    held.send(kHelloPacket.substr(0, 3));
+    std::this_thread::sleep_for(100ms); // the header arrives in two parts
+    held.send(kHelloPacket.substr(3));
+
+    const Finished done = listener.finish(30s);
+    EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
+    const std::vector<std::string> expected{
+        "listening on 127.0.0.1:" + std::to_string(*port),
+        "#1 from " + held.endpoint() + ": notice (10 bytes, code 11): \"Hello\"",
+    };
+    EXPECT_EQ(splitLines(done.out), expected);
+}
+
+// Under a UTF-8 locale the text reads as the sender wrote it; only control
+// characters and bytes that do not decode are escaped.
+TEST_F(ListenerProcessTest, ShowsTextInTheLocalesEncoding)
+{
+    const char* previous = std::getenv("LC_ALL");
+    const std::string saved = previous ? previous : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--timeout", "20"});
+    if (previous)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    ASSERT_TRUE(listener.started());
+    const auto port = waitForPort(listener);
+    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+
+    Client client(*port);
+    ASSERT_TRUE(client.connected());
+    client.send(bytes({0x0E, 0x00, 0x0B, 0x00, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', 0x01, 0xFF, 0x00}));
+
+    const Finished done = listener.finish(30s);
+    const auto lines = splitLines(done.out);
+    ASSERT_EQ(lines.size(), 2u) << done.out << done.err;
+    EXPECT_EQ(lines[1], "#1 from " + client.endpoint() + ": notice (14 bytes, code 11): \"Gr\xC3\xBC\xC3\x9F" "e\\x01\\xFF\"");
 }
 
 // --- stopping -------------------------------------------------------------------

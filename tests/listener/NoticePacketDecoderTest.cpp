@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -159,6 +160,63 @@ TEST(EscapeText, EveryByteValueComesOutAsPrintableAscii)
         EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << "raw byte " << int(byte) << " in output";
     }
 }
+
+// Under a UTF-8 locale: characters as they are, and only control characters
+// and bytes that do not decode as \xHH.
+class Utf8EscapeTable : public EscapeTable {
+protected:
+    void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
+    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+};
+
+TEST_P(Utf8EscapeTable, RendersOneLine)
+{
+    EXPECT_EQ(vokra::demo::escapeText(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8EscapeTable,
+    ::testing::Values(
+        EscapeCase{"Letters", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+                   "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        EscapeCase{"NamedEscapes", "a\nb\"\\", "a\\nb\\\"\\\\"},
+        EscapeCase{"ControlCharacters", "a\x1B[31m\x7F\xC2\x85", "a\\x1B[31m\\x7F\\xC2\\x85"},
+        EscapeCase{"BytesThatDoNotDecode", "a\xFF\xC3", "a\\xFF\\xC3"},
+        EscapeCase{"FormsThatAreNoCharacter", "\xF4\x90\x80\x80\xED\xA0\x80",
+                   "\\xF4\\x90\\x80\\x80\\xED\\xA0\\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- when a packet is complete -----------------------------------------------
+
+struct CompleteCase {
+    const char* name;
+    std::string input;
+    bool complete;
+};
+
+void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name; }
+
+class CompleteTable : public ::testing::TestWithParam<CompleteCase> {};
+
+TEST_P(CompleteTable, KnowsFromTheHeader)
+{
+    EXPECT_EQ(vokra::demo::isPacketComplete(GetParam().input), GetParam().complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompleteTable,
+    ::testing::Values(
+        CompleteCase{"Nothing", "", false},
+        CompleteCase{"LengthOnly", bytes({0x0A, 0x00}), false},
+        CompleteCase{"HeaderOnly", kHello.substr(0, 4), false},
+        CompleteCase{"OneByteShort", kHello.substr(0, 9), false},
+        CompleteCase{"Whole", kHello, true},
+        CompleteCase{"ExtraBytes", kHello + "x", true},
+        // Lengths no packet can have: wrong however many bytes follow.
+        CompleteCase{"LengthBelowTheSmallestPacket", bytes({0x04, 0x00, 0x0B, 0x00}), true},
+        CompleteCase{"LengthZero", bytes({0x00, 0x00, 0x0B, 0x00}), true},
+        CompleteCase{"HighLengthByte", bytes({0x0A, 0x01, 0x0B, 0x00, 'H'}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- report lines -------------------------------------------------------------
 

@@ -47,6 +47,10 @@ TEST(LocalText, Utf8LocaleEncodesLineBreaksAndCutsOnlyBetweenCharacters)
         {"nothing_fits", L"abc", 0, "", 0},
         {"zero_character", std::wstring(L"a\0b", 3), npos, "a?b", 3},
         {"four_byte_char", L"\U0001F600!", npos, "\xF0\x9F\x98\x80!", 2},
+        // Wide values that are no character: the C library would write 4 to 6 bytes.
+        {"above_10FFFF", {L'a', wchar_t(0x110000), L'b'}, npos, "a?b", 3},
+        {"far_beyond_unicode", {L'a', wchar_t(0x7FFFFFFF), L'b'}, npos, "a?b", 3},
+        {"surrogate", {L'a', wchar_t(0xD800), L'b'}, npos, "a?b", 3},
     };
     for (const EncodeCase& c : cases)
     {
@@ -86,5 +90,30 @@ TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
     EXPECT_EQ(FromLocalBytes("10.0.0.1"), L"10.0.0.1");
     EXPECT_EQ(FromLocalBytes("h\xC3\xA9"), L"h\u00E9");
     EXPECT_EQ(FromLocalBytes("a\xFF" "b"), L"a\xFFFD" L"b");
+}
+
+// Every form that is no character decodes byte by byte, each byte its own
+// replacement, as a lone bad byte does.
+TEST(LocalText, FormsThatAreNoCharacterDecodeAsBadBytes)
+{
+    LocaleScope utf8("C.UTF-8");
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"five_byte_form", "a\xF8\x88\x80\x80\x80" "b", L"a?????b"},
+        {"six_byte_form", "a\xFC\x84\x80\x80\x80\x80" "b", L"a??????b"},
+        {"above_10FFFF", "a\xF4\x90\x80\x80" "b", L"a????b"},
+        {"surrogate", "a\xED\xA0\x80" "b", L"a???b"},
+        {"overlong", "a\xC0\xAF" "b", L"a??b"},
+        {"last_character", "a\xF4\x8F\xBF\xBF" "b", L"a\U0010FFFF" L"b"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FromLocalBytes(c.bytes, L'?'), c.text);
+    }
 }
 } // namespace

@@ -1,19 +1,13 @@
 #include "SettingsFile.h"
 
+#include "../support/WholeFile.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace
 {
-std::string ReadWholeFile(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // examples/notice.ini is what the README shows, the manual prints and the
 // package installs: it must load, and say what the README says it does.
 TEST(ExampleNoticeIni, LoadsTheServerItNames)

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PortCase{"7000", 7000}, PortCase{"70000", 4464}, PortCase{"65536", 0},
                     PortCase{"65535", 65535}, PortCase{"12ab", 12}, PortCase{"abc", 0},
                     PortCase{"", 0}, PortCase{"+5", 5}, PortCase{"-1", 65535},
-                    PortCase{"-65535", 1}, PortCase{"007", 7},
+                    PortCase{"-65535", 1}, PortCase{"-4294967295", 1}, PortCase{"007", 7},
                     PortCase{"4294967295", 65535}, PortCase{"4294967296", 65535},
                     PortCase{"99999999999", 65535},
                     PortCase{"18446744073709551617", 65535}, // wraps a 64-bit conversion

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# `make run` without a display: the demo runs on a virtual display and ends,
+# and the demo listener it started ends with it.
+# Usage: run_demo_test.sh TOOL LISTENER
+set -uo pipefail
+tool=$(realpath "$1")
+listener=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/e2e-harness.sh"
+start_scratch
+
+# A build directory of its own, so the demo's run/ folder lands in the scratch.
+mkdir "$work/build"
+ln -s "$tool" "$work/build/vokra-notice"
+ln -s "$listener" "$work/build/vokra-notice-listener"
+ours="$work/build/vokra-notice-listener"
+trap 'pkill -KILL -f "^$ours " 2>/dev/null; rm -rf "$work"' EXIT
+
+env -u DISPLAY timeout 120 "$here/../../scripts/run-demo.sh" "$work/build" > "$work/demo.log" 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/demo.log")"
+grep -q 'notice (25 bytes, code 11): "Hello from the demo!"' "$work/build/run/listener.log" \
+    || fail "the listener did not report the demo's notice: $(cat "$work/build/run/listener.log")"
+
+# The listener goes with the demo (its port file names where it listened).
+port=$(cat "$work/build/run/listener.port")
+gone=false
+for _ in $(seq 1 20); do
+    pgrep -f "^$ours " > /dev/null || { gone=true; break; }
+    sleep 0.1
+done
+$gone || fail "the demo listener is still running after the demo ended"
+python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])), 1)' "$port" 2> /dev/null \
+    && fail "something still listens on the demo's port $port"
+
+finish "make run without a display: the listener ends with the demo"
