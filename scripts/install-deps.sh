@@ -18,6 +18,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     at-spi2-core python3-pyatspi dbus-daemon
+    weston
     iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base

@@ -14,11 +14,13 @@ import pyatspi
 
 
 class WindowUnderTest:
-    def __init__(self, binary, host, port=9000, env=None, ini=None):
+    def __init__(self, binary, host, port=9000, env=None, ini=None, stderr=None):
+        """env: variables to set on top of ours; None as a value unsets one."""
         self.dir = tempfile.mkdtemp()
         with open(os.path.join(self.dir, "notice.ini"), "w", encoding="utf-8") as f:
             f.write(ini if ini is not None else "[Server]\nhost=%s\nport=%d\n" % (host, port))
-        self.process = subprocess.Popen([binary], cwd=self.dir, env={**os.environ, **(env or {})})
+        environment = {k: v for k, v in {**os.environ, **(env or {})}.items() if v is not None}
+        self.process = subprocess.Popen([binary], cwd=self.dir, env=environment, stderr=stderr)
         self.app = None
 
     def wait_for_frame(self, seconds=15):
