@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -181,6 +182,19 @@ std::string LookupErrorText(const LookupAnswer& answer)
     return gai_strerror(answer.status);
 #endif
 }
+
+// The address to connect to, or why there is none.
+SendResult AddressFrom(const LookupAnswer& answer, std::uint32_t& address)
+{
+    if (answer.status != 0 || !answer.found)
+        return {SendOutcome::LookupFailed, answer.status != 0 ? LookupErrorText(answer) : "no address"};
+    if (answer.address == htonl(INADDR_ANY))
+        return {SendOutcome::NoServer, "the any-address 0.0.0.0 is no server"};
+    address = answer.address;
+    return {SendOutcome::Sent, {}};
+}
+
+SendResult NoHost() { return {SendOutcome::NoServer, "no host given"}; }
 } // namespace
 
 // A name lookup runs on a thread of its own, since the system's resolver
@@ -200,14 +214,21 @@ NoticeConnection::NoticeConnection()
 {
     StartSockets();
 #ifndef _WIN32
+    // Made on the thread that starts the send, so it costs one call where it can.
     int ends[2];
-    if (pipe(ends) == 0)
-    {
+#ifdef __linux__
+    const bool made = pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0;
+#else
+    const bool made = pipe(ends) == 0;
+    if (made)
         for (const int end : ends)
         {
             fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
             fcntl(end, F_SETFD, FD_CLOEXEC);
         }
+#endif
+    if (made)
+    {
         wakeRead = ends[0];
         wakeWrite = ends[1];
     }
@@ -285,20 +306,17 @@ SendResult NoticeConnection::Resolve(const std::string& host, std::uint32_t& add
         if (!done)
             return {cancelled ? SendOutcome::Cancelled : SendOutcome::TimedOut, {}};
     }
-    if (answer.status != 0 || !answer.found)
-        return {SendOutcome::LookupFailed, answer.status != 0 ? LookupErrorText(answer) : "no address"};
-    if (answer.address == htonl(INADDR_ANY))
-        return {SendOutcome::NoServer, "the any-address 0.0.0.0 is no server"};
-    address = answer.address;
-    return {SendOutcome::Sent, {}};
+    return AddressFrom(answer, address);
 }
 
 SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port,
                                      Clock::time_point deadline)
 {
+    if (std::exchange(carryOn, false) && socketHandle != noSocket)
+        return connecting ? ConnectionMade(WaitUntilWritable(deadline)) : SendResult{};
     Close();
     if (host.empty())
-        return {SendOutcome::NoServer, "no host given"};
+        return NoHost();
     if (cancelled)
         return {SendOutcome::Cancelled, {}};
 
@@ -309,6 +327,49 @@ SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port
     if (cancelled)
         return {SendOutcome::Cancelled, {}};
 
+    const SendResult started = StartConnecting(address, port);
+    if (!started.Succeeded() || !connecting)
+        return started;
+    return ConnectionMade(WaitUntilWritable(deadline));
+}
+
+std::optional<SendResult> NoticeConnection::SendWithoutWaiting(const std::string& host, std::uint32_t port,
+                                                               std::string_view bytes, std::size_t& written)
+{
+    Close();
+    carryOn = false;
+    written = 0;
+    if (host.empty())
+        return NoHost();
+    const LookupAnswer answer = LookUp(host, true);
+    if (answer.status != 0)
+        return std::nullopt; // a name: the resolver may take its time
+    std::uint32_t address = 0;
+    SendResult result = AddressFrom(answer, address);
+    if (result.Succeeded())
+        result = StartConnecting(address, port);
+    if (!result.Succeeded())
+        return result;
+    if (connecting)
+    {
+        // Loopback has made the connection by the time connect() returns.
+        const Wait now = WaitUntilWritable(Clock::now());
+        if (now == Wait::TimedOut)
+        {
+            carryOn = true;
+            return std::nullopt;
+        }
+        result = ConnectionMade(now);
+        if (!result.Succeeded())
+            return result;
+    }
+    std::optional<SendResult> ended = WriteWhatFits(bytes, written);
+    carryOn = !ended;
+    return ended;
+}
+
+SendResult NoticeConnection::StartConnecting(std::uint32_t address, std::uint32_t port)
+{
     const NativeSocket s = OpenNonBlockingSocket();
     if (Native(noSocket) == s)
         return {SendOutcome::Unreachable, ErrorText(LastSocketError())};
@@ -326,8 +387,13 @@ SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port
         Close();
         return {ClassifyConnectError(error), ErrorText(error)};
     }
+    connecting = true;
+    return {SendOutcome::Sent, {}};
+}
 
-    switch (WaitUntilWritable(deadline))
+SendResult NoticeConnection::ConnectionMade(Wait wait)
+{
+    switch (wait)
     {
     case Wait::Ready:
         break;
@@ -340,9 +406,10 @@ SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port
     case Wait::Failed:
         break; // SO_ERROR below says why
     }
+    connecting = false;
     int socketError = 0;
     socklen_t length = sizeof socketError;
-    if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &length) != 0)
+    if (getsockopt(Native(socketHandle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &length) != 0)
         socketError = LastSocketError();
     if (socketError != 0)
     {
@@ -358,21 +425,17 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
         return {SendOutcome::WriteFailed, "not connected"};
     std::size_t written = 0;
     bool waitFailed = false;
-    while (written < bytes.size())
+    for (;;)
     {
         if (cancelled)
             return {SendOutcome::Cancelled, {}};
-        const int count = SendSome(Native(socketHandle), bytes.data() + written, bytes.size() - written);
-        if (count > 0)
-        {
-            written += static_cast<std::size_t>(count);
-            continue;
-        }
-        const int error = LastSocketError();
-        if (count < 0 && IsInterrupted(error))
-            continue;
-        if (count == 0 || !IsWouldBlock(error) || waitFailed)
-            return {SendOutcome::WriteFailed, count == 0 || waitFailed ? "the connection failed" : ErrorText(error)};
+        const std::optional<SendResult> ended = WriteWhatFits(bytes, written);
+        if (ended && ended->Succeeded())
+            return {cancelled ? SendOutcome::Cancelled : SendOutcome::Sent, {}};
+        if (waitFailed)
+            return {SendOutcome::WriteFailed, "the connection failed"};
+        if (ended)
+            return *ended;
         switch (WaitUntilWritable(deadline))
         {
         case Wait::Ready:
@@ -386,11 +449,31 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
             return {SendOutcome::Cancelled, {}};
         }
     }
-    return {cancelled ? SendOutcome::Cancelled : SendOutcome::Sent, {}};
+}
+
+std::optional<SendResult> NoticeConnection::WriteWhatFits(std::string_view bytes, std::size_t& written)
+{
+    while (written < bytes.size())
+    {
+        const int count = SendSome(Native(socketHandle), bytes.data() + written, bytes.size() - written);
+        if (count > 0)
+        {
+            written += static_cast<std::size_t>(count);
+            continue;
+        }
+        const int error = LastSocketError();
+        if (count < 0 && IsInterrupted(error))
+            continue;
+        if (count < 0 && IsWouldBlock(error))
+            return std::nullopt;
+        return SendResult{SendOutcome::WriteFailed, count == 0 ? "the connection failed" : ErrorText(error)};
+    }
+    return SendResult{SendOutcome::Sent, {}};
 }
 
 void NoticeConnection::Close()
 {
+    connecting = false;
     if (socketHandle == noSocket)
         return;
     ShutdownSending(Native(socketHandle));
@@ -409,9 +492,8 @@ NoticeConnection::Wait NoticeConnection::WaitUntilWritable(Clock::time_point dea
     {
         if (cancelled)
             return Wait::Cancelled;
+        // A deadline already passed still looks once, without waiting.
         const int left = MillisecondsUntil(deadline);
-        if (left == 0)
-            return Wait::TimedOut;
         const int slice = std::min(left, sliceMilliseconds);
         fd_set writable, failed;
         FD_ZERO(&writable);
@@ -426,6 +508,8 @@ NoticeConnection::Wait NoticeConnection::WaitUntilWritable(Clock::time_point dea
             return Wait::Failed;
         if (FD_ISSET(s, &writable))
             return Wait::Ready;
+        if (left == 0)
+            return Wait::TimedOut;
     }
 }
 #else

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,16 @@ public:
     // A peer that has gone raises no signal: it is a WriteFailed result.
     SendResult WriteAll(std::string_view bytes, Clock::time_point deadline);
 
+    // Connect() and WriteAll() together, as far as they go without waiting:
+    // a dotted address, a connection the system makes at once (loopback) and
+    // a socket that takes the bytes are the whole send, done here. Returns
+    // its result once it has ended, sent or failed; nothing where it would
+    // have to wait (a name to look up, a connection still being made, bytes
+    // the socket did not take), and then the next Connect() carries on with
+    // this connection and `written` says how much of `bytes` is out.
+    std::optional<SendResult> SendWithoutWaiting(const std::string& host, std::uint32_t port,
+                                                 std::string_view bytes, std::size_t& written);
+
     // Shuts down the sending side, so the peer sees the end of the stream,
     // and releases the socket. Also done by the destructor.
     void Close();
@@ -47,8 +58,17 @@ private:
 
     struct Lookup;
     SendResult Resolve(const std::string& host, std::uint32_t& address, Clock::time_point deadline);
+    // Opens the socket and starts the connection; `connecting` while it is being made.
+    SendResult StartConnecting(std::uint32_t address, std::uint32_t port);
+    // Where a wait for the connection being made leaves it.
+    SendResult ConnectionMade(Wait wait);
+    // Sends until every byte is out or the send fails; nothing if the socket takes no more now.
+    std::optional<SendResult> WriteWhatFits(std::string_view bytes, std::size_t& written);
 
     std::intptr_t socketHandle = -1; // int on POSIX, SOCKET on Windows
+    bool connecting = false;
+    // SendWithoutWaiting() left its connection for the next Connect() to carry on.
+    bool carryOn = false;
     std::atomic<bool> cancelled{false};
     // Wakes a wait in poll() when Cancel() is called (POSIX); Windows waits
     // in short slices and looks at `cancelled` instead.

@@ -20,7 +20,7 @@ import time
 
 import pyatspi
 
-from window_under_test import WindowUnderTest
+from window_under_test import WindowUnderTest, end_process
 
 SOCKET = "vokra-wayland-test"
 # What GLib's log handler prints for a warning or worse from any library.
@@ -93,13 +93,7 @@ class NestedWeston:
             return "(no log)"
 
     def close(self):
-        if not self.died():
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
@@ -117,9 +111,7 @@ class Listener:
         return re.findall(r'^#\d+ from 127\.0\.0\.1:\d+: (notice .*)$', read(self.output), re.M)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(10)
+        end_process(self.process)
 
 
 def read(path):
