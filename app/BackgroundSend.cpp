@@ -18,8 +18,8 @@ BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string
     // A thread's start and the wake-up after it would take longer than the
     // whole send where nothing has to wait.
     std::size_t written = 0;
-    if (const std::optional<SendResult> ended =
-            shared->connection.SendWithoutWaiting(host, port, packet, written))
+    if (const std::optional<SendResult> ended
+        = shared->connection.SendWithoutWaiting(host, port, packet, written))
     {
         shared->result = *ended;
         shared->finished = true;

@@ -333,8 +333,10 @@ SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port
     return ConnectionMade(WaitUntilWritable(deadline));
 }
 
-std::optional<SendResult> NoticeConnection::SendWithoutWaiting(const std::string& host, std::uint32_t port,
-                                                               std::string_view bytes, std::size_t& written)
+std::optional<SendResult> NoticeConnection::SendWithoutWaiting(const std::string& host,
+                                                               std::uint32_t port,
+                                                               std::string_view bytes,
+                                                               std::size_t& written)
 {
     Close();
     carryOn = false;
@@ -409,7 +411,9 @@ SendResult NoticeConnection::ConnectionMade(Wait wait)
     connecting = false;
     int socketError = 0;
     socklen_t length = sizeof socketError;
-    if (getsockopt(Native(socketHandle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &length) != 0)
+    if (getsockopt(Native(socketHandle), SOL_SOCKET, SO_ERROR,
+                   reinterpret_cast<char*>(&socketError), &length)
+        != 0)
         socketError = LastSocketError();
     if (socketError != 0)
     {
@@ -451,7 +455,8 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
     }
 }
 
-std::optional<SendResult> NoticeConnection::WriteWhatFits(std::string_view bytes, std::size_t& written)
+std::optional<SendResult> NoticeConnection::WriteWhatFits(std::string_view bytes,
+                                                          std::size_t& written)
 {
     while (written < bytes.size())
     {

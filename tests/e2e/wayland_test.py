@@ -48,6 +48,10 @@ class NestedWeston:
             # No screen lock mid-test; no panel to take clicks or keys.
             f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n")
         self.log = os.path.join(self.runtime, "weston.log")
+        # The keyboard comes by the X focus alone: with the pointer over its window, the X
+        # server's default focus (the window under the pointer) would hand weston the keyboard
+        # and take it back again when the focus is set, at times after weston has passed it on.
+        subprocess.run(["xdotool", "mousemove", "1279", "1023"], timeout=10, check=True)
         self.process = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + SOCKET,
              "--config=" + config, "--width=800", "--height=600", "--log=" + self.log],
@@ -59,6 +63,7 @@ class NestedWeston:
             if self.died():
                 raise AssertionError("weston ended at once: %s" % self.log_tail())
             self.window = wait_until("weston's X window", 15, self.find_window)
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.window], timeout=10, check=True)
         except BaseException:
             self.close()
             raise
