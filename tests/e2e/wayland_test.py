@@ -4,12 +4,14 @@ weston runs nested on the test's X display (so it has a keyboard and a
 pointer), in a private runtime directory; the program runs on it natively
 (GDK_BACKEND=wayland, no DISPLAY). Keys are typed into weston's window through
 the X server; two notices reach a loopback listener; each "Info" box is read
-through AT-SPI, as a screen reader reads it; Alt+F4 ends the program with
+through AT-SPI by a reader that comes and goes; Alt+F4 ends the program with
 status 0; and the program writes no Gtk, GLib, GObject or Atk warning or
 critical line on the way.
 
 Usage: wayland_test.py BINARY LISTENER   (inside run-with-atspi.sh, on a display)
+       wayland_test.py --read window|box PID   (the one-off reader the test runs)
 """
+import json
 import os
 import re
 import shutil
@@ -20,7 +22,7 @@ import time
 
 import pyatspi
 
-from window_under_test import WindowUnderTest, end_process
+from window_under_test import Screenshot, WindowUnderTest, end_process
 
 SOCKET = "vokra-wayland-test"
 # What GLib's log handler prints for a warning or worse from any library.
@@ -90,6 +92,12 @@ class NestedWeston:
         subprocess.run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(keys),
                        timeout=30, check=True)
 
+    def shows_a_window(self):
+        """A window's light panel covers part of weston's dark desktop."""
+        screen = Screenshot(self.window)
+        light = sum(1 for i in range(0, len(screen.pixels), 3 * 7) if screen.pixels[i] > 200)
+        return light * 7 > 20000
+
     def log_tail(self):
         try:
             with open(self.log, errors="replace") as f:
@@ -127,20 +135,33 @@ def read(path):
         return ""
 
 
-def result_box(window):
-    """The texts of the program's message box, once one is up (a screen reader
-    hears it as an alert named after its kind, "Information")."""
-    window.app.clearCache()  # unless told, the bus's answer from before the box came up
-    for child in window.app:
-        if child is not None and child.getRoleName() == "alert":
-            return [o.name for o in pyatspi.findAllDescendants(child, lambda o: o.getRoleName() == "label")]
+# Every look through AT-SPI is a reader process of its own that comes and goes,
+# as screen-reader tools do: while no reader is connected, the accessibility
+# bridge in the program stops following its windows, and a box goes unseen.
+def read_screen(what, pid):
+    """Runs this file as a one-off reader; its answer, or None."""
+    done = subprocess.run([sys.executable, os.path.abspath(__file__), "--read", what, str(pid)],
+                          capture_output=True, text=True, timeout=60)
+    return json.loads(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
+
+
+def reader(what, pid):
+    """"active" once the program's window is active (the compositor has given it the
+    keyboard); or the labels of its message box (a screen reader hears it as an alert
+    named after its kind, "Information"); None if not (yet) so."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.get_process_id() != pid:
+            continue
+        app.clearCache()  # the registry's answer may be older than the box
+        for child in app:
+            if child is None:
+                continue
+            role = child.getRoleName()
+            if what == "window" and role == "frame" and child.getState().contains(pyatspi.STATE_ACTIVE):
+                return "active"
+            if what == "box" and role == "alert":
+                return [o.name for o in pyatspi.findAllDescendants(child, lambda o: o.getRoleName() == "label")]
     return None
-
-
-def has_keyboard(frame):
-    """The window is active again: the compositor has given it the keyboard."""
-    frame.clearCache()
-    return frame.getState().contains(pyatspi.STATE_ACTIVE)
 
 
 def main():
@@ -156,21 +177,27 @@ def main():
         with open(errors, "w") as stderr:
             window = WindowUnderTest(binary, "127.0.0.1", listener.port,
                                      env=weston.client_environment(), stderr=stderr)
-        frame = window.wait_for_frame()
-        wait_until("the keyboard in the new window", 10, lambda: has_keyboard(frame))
+        pid = window.process.pid
+        # Seen, not asked: a reader before the first box would hide what this test looks for.
+        wait_until("the window on weston's screen", 30, weston.shows_a_window)
+        time.sleep(0.5)
 
         # Type, Tab to Send, Return: twice, the focus coming back to Send after each box.
         for send, keys in enumerate((["H", "e", "l", "l", "o", "Tab", "Return"], ["Return"]), 1):
             weston.press(*keys)
-            labels = wait_until("the Info box of send %d" % send, 15, lambda: result_box(window))
+            # A person looks at the box a moment after it came up, and reads it.
+            time.sleep(1.5)
+            labels = wait_until("the Info box of send %d" % send, 15, lambda: read_screen("box", pid))
             print("send %d: the box reads %r" % (send, labels))
             if "Info" not in labels or "Message successfully sent!" not in labels:
                 failures.append("send %d: the Info box reads %r" % (send, labels))
+            time.sleep(0.5)
             weston.press("Return")
-            wait_until("the box of send %d to go" % send, 10, lambda: result_box(window) is None)
-            # Keys typed before the compositor gives the window back its keyboard would be lost.
-            wait_until("the keyboard back in the window after box %d" % send, 10, lambda: has_keyboard(frame))
-        notices = wait_until("two notices", 10, lambda: len(listener.notices()) == 2 and listener.notices())
+            # The program ends the connection once the box has gone; the compositor gives the
+            # window back its keyboard then, a moment before a person types on.
+            wait_until("the box of send %d to go" % send, 10, lambda: len(listener.notices()) == send)
+            time.sleep(1.5)
+        notices = listener.notices()
         if notices != ['notice (10 bytes, code 11): "Hello"'] * 2:
             failures.append("the listener saw %r" % notices)
 
@@ -205,4 +232,7 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1] == "--read":
+        print(json.dumps(reader(sys.argv[2], int(sys.argv[3]))))
+        sys.exit(0)
     sys.exit(main())

@@ -79,10 +79,10 @@ def relation_targets(accessible, relation):
 
 
 class Screenshot:
-    """The whole screen's pixels, taken with ImageMagick's import."""
+    """The whole screen's pixels (or one X window's), taken with ImageMagick's import."""
 
-    def __init__(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
+    def __init__(self, window="root"):
+        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], check=True,
                               capture_output=True, timeout=30).stdout
         # P6 header: magic, width, height, maximum value, each followed by whitespace.
         fields, pos = [], 0
