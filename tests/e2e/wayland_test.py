@@ -9,7 +9,7 @@ status 0; and the program writes no Gtk, GLib, GObject or Atk warning or
 critical line on the way.
 
 Usage: wayland_test.py BINARY LISTENER   (inside run-with-atspi.sh, on a display)
-       wayland_test.py --read window|box PID   (the one-off reader the test runs)
+       wayland_test.py --read-box PID   (the one-off reader the test runs)
 """
 import json
 import os
@@ -138,28 +138,22 @@ def read(path):
 # Every look through AT-SPI is a reader process of its own that comes and goes,
 # as screen-reader tools do: while no reader is connected, the accessibility
 # bridge in the program stops following its windows, and a box goes unseen.
-def read_screen(what, pid):
-    """Runs this file as a one-off reader; its answer, or None."""
-    done = subprocess.run([sys.executable, os.path.abspath(__file__), "--read", what, str(pid)],
+def read_box(pid):
+    """Runs this file as a one-off reader: the box's texts, or None."""
+    done = subprocess.run([sys.executable, os.path.abspath(__file__), "--read-box", str(pid)],
                           capture_output=True, text=True, timeout=60)
     return json.loads(done.stdout) if done.returncode == 0 and done.stdout.strip() else None
 
 
-def reader(what, pid):
-    """"active" once the program's window is active (the compositor has given it the
-    keyboard); or the labels of its message box (a screen reader hears it as an alert
-    named after its kind, "Information"); None if not (yet) so."""
+def box_texts(pid):
+    """The labels of the program's message box (a screen reader hears it as an
+    alert named after its kind, "Information"), or None while there is none."""
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app.get_process_id() != pid:
             continue
         app.clearCache()  # the registry's answer may be older than the box
         for child in app:
-            if child is None:
-                continue
-            role = child.getRoleName()
-            if what == "window" and role == "frame" and child.getState().contains(pyatspi.STATE_ACTIVE):
-                return "active"
-            if what == "box" and role == "alert":
+            if child is not None and child.getRoleName() == "alert":
                 return [o.name for o in pyatspi.findAllDescendants(child, lambda o: o.getRoleName() == "label")]
     return None
 
@@ -187,7 +181,7 @@ def main():
             weston.press(*keys)
             # A person looks at the box a moment after it came up, and reads it.
             time.sleep(1.5)
-            labels = wait_until("the Info box of send %d" % send, 15, lambda: read_screen("box", pid))
+            labels = wait_until("the Info box of send %d" % send, 15, lambda: read_box(pid))
             print("send %d: the box reads %r" % (send, labels))
             if "Info" not in labels or "Message successfully sent!" not in labels:
                 failures.append("send %d: the Info box reads %r" % (send, labels))
@@ -232,7 +226,7 @@ def main():
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "--read":
-        print(json.dumps(reader(sys.argv[2], int(sys.argv[3]))))
+    if sys.argv[1] == "--read-box":
+        print(json.dumps(box_texts(int(sys.argv[2]))))
         sys.exit(0)
     sys.exit(main())
