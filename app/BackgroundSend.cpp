@@ -15,11 +15,24 @@ BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string
                                std::chrono::seconds waitLimit, std::function<void()> finished)
     : shared(std::make_shared<Shared>())
 {
+    // A thread's start and the wake-up after it would take longer than the
+    // whole send where nothing has to wait.
+    std::size_t written = 0;
+    if (const std::optional<SendResult> ended
+        = shared->connection.SendWithoutWaiting(host, port, packet, written))
+    {
+        shared->result = *ended;
+        shared->finished = true;
+        return;
+    }
+    packet.erase(0, written);
+
     shared->finishedCallback = std::move(finished);
     worker = std::thread([state = shared, host = std::move(host), port, packet = std::move(packet),
                           waitLimit] {
         using Clock = NoticeConnection::Clock;
-        // The limit bounds the connection and the write each, as the window always has.
+        // The limit bounds the connection and the write each, as the window
+        // always has. Connect() carries on with a connection already begun.
         SendResult result = state->connection.Connect(host, port, Clock::now() + waitLimit);
         if (result.Succeeded())
             result = state->connection.WriteAll(packet, Clock::now() + waitLimit);
@@ -40,7 +53,8 @@ BackgroundSend::~BackgroundSend()
         shared->finishedCallback = nullptr;
     }
     shared->connection.Cancel();
-    worker.join();
+    if (worker.joinable())
+        worker.join();
 }
 
 bool BackgroundSend::IsFinished() const

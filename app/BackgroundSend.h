@@ -9,15 +9,17 @@
 #include <string>
 #include <thread>
 
-// One send on a short-lived worker thread, so the window's event loop keeps
-// turning: the worker resolves, connects and writes at once, then leaves the
-// connection open until CloseConnection(), for the result box to be shown
-// while the server still holds it.
+// One send that never holds up the thread that makes it: what can be done
+// without waiting (a dotted address nearby, loopback above all) is done at
+// once in the constructor; anything that has to wait (a name lookup, a slow
+// connection) goes on on a short-lived worker thread, so the window's event
+// loop keeps turning. The connection stays open until CloseConnection(), for
+// the result box to be shown while the server still holds it.
 class BackgroundSend
 {
 public:
-    // `finished` is called on the worker thread once the result is in; it
-    // must only wake the waiting thread up.
+    // `finished` is called on the worker thread once the result is in, if
+    // there is a worker at all; it must only wake the waiting thread up.
     BackgroundSend(std::string host, std::uint32_t port, std::string packet,
                    std::chrono::seconds waitLimit, std::function<void()> finished);
     // Cancels a send still under way and waits for the worker, which then

@@ -15,20 +15,17 @@
 namespace
 {
 // Marks a send as under way for as long as the handler runs; the button is
-// disabled only while the send itself is, not while its box is up.
+// disabled only while the send itself waits, not while its box is up.
 class SendInProgress
 {
 public:
-    SendInProgress(bool& flag, wxWindow* button) : flag(flag), button(button)
-    {
-        flag = true;
-        button->Disable();
-    }
+    SendInProgress(bool& flag, wxWindow* button) : flag(flag), button(button) { flag = true; }
     ~SendInProgress()
     {
         EnableButton();
         flag = false;
     }
+    void DisableButton() { button->Disable(); }
     void EnableButton() { button->Enable(); }
     SendInProgress(const SendInProgress&) = delete;
     SendInProgress& operator=(const SendInProgress&) = delete;
@@ -60,13 +57,19 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
     wxWeakRef<wxWindow> focusBefore(wxWindow::FindFocus());
     SendInProgress inProgress(sending, sendButton);
 
-    // The worker writes as soon as it is connected, so the text is read now.
+    // The send writes as soon as it is connected, so the text is read now.
+    // Nothing comes before it: a send to a nearby address is over by the
+    // time the constructor returns.
     const std::string packet = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
     BackgroundSend send(settings.serverHost, settings.serverPort, packet,
                         std::chrono::seconds(sendWaitSeconds), [] { wxWakeUpIdle(); });
-    activeSend = &send;
-    WaitWithEventsTurning(send, closeRequested);
-    activeSend = nullptr;
+    if (!send.IsFinished())
+    {
+        inProgress.DisableButton();
+        activeSend = &send;
+        WaitWithEventsTurning(send, closeRequested);
+        activeSend = nullptr;
+    }
 
     if (closeRequested)
     {

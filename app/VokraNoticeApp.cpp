@@ -1,5 +1,6 @@
 #include "VokraNoticeApp.h"
 
+#include "DefunctLabels.h"
 #include "DroppableLog.h"
 #include "LocalEncoding.h"
 #include "OpenBoxes.h"
@@ -33,6 +34,9 @@ bool VokraNoticeApp::OnInit()
     UseLocalEncoding();
     // Before the first window, and before the toolkit's first box.
     LoadTranslations();
+
+    // Before the first box a screen reader may read.
+    ReportGoneLabelsAsDefunct();
 
     // Before any box can be up: a logout may come at any time.
     EndOnTerminationSignals(&VokraNoticeApp::EndQuietly);

@@ -81,11 +81,18 @@ void HostLookup::Cancel()
 HostLookup::Found HostLookup::Find(const std::string& host, Clock::time_point deadline,
                                    const std::atomic<bool>& cancelled)
 {
+    if (std::optional<Found> found = FindWrittenOut(host))
+        return *found;
+    return AskResolver(host, true, deadline, cancelled);
+}
+
+std::optional<HostLookup::Found> HostLookup::FindWrittenOut(const std::string& host)
+{
     // A written-out address needs no resolver, and no thread.
     const LookupAnswer answer = ReadAddress(host);
-    if (answer.found)
-        return FoundFrom(answer, false);
-    return AskResolver(host, true, deadline, cancelled);
+    if (!answer.found)
+        return std::nullopt;
+    return FoundFrom(answer, false);
 }
 
 HostLookup::Found HostLookup::FindIPv6(const std::string& name, Clock::time_point deadline,

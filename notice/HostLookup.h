@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // The address of a host, found within a deadline. A written-out address is
@@ -32,6 +33,9 @@ public:
     // written out (with or without brackets) or a name with no IPv4 address.
     Found Find(const std::string& host, Clock::time_point deadline,
                const std::atomic<bool>& cancelled);
+    // A written-out address, read at once; nothing for a name, which would
+    // need the resolver.
+    std::optional<Found> FindWrittenOut(const std::string& host);
     // A name's IPv6 address alone.
     Found FindIPv6(const std::string& name, Clock::time_point deadline,
                    const std::atomic<bool>& cancelled);

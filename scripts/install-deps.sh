@@ -18,7 +18,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     at-spi2-core python3-pyatspi dbus-daemon
-    gir1.2-pango-1.0
+    gir1.2-pango-1.0 weston
     iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base

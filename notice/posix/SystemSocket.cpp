@@ -19,7 +19,8 @@ namespace
 {
 using Step = SystemSocket::Step;
 
-void MakeNonBlockingAndPrivate(int fd)
+// Unused where socket() and pipe2() take the flags themselves.
+[[maybe_unused]] void MakeNonBlockingAndPrivate(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -77,11 +78,18 @@ struct SystemSocket::Native
 
 SystemSocket::SystemSocket() : native(std::make_unique<Native>())
 {
+    // Made on the thread that starts the send, so it costs one call where it can.
     int ends[2];
-    if (pipe(ends) == 0)
-    {
+#ifdef __linux__
+    const bool made = pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0;
+#else
+    const bool made = pipe(ends) == 0;
+    if (made)
         for (const int end : ends)
             MakeNonBlockingAndPrivate(end);
+#endif
+    if (made)
+    {
         native->wakeRead = ends[0];
         native->wakeWrite = ends[1];
     }

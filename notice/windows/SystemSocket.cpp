@@ -102,9 +102,8 @@ SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline,
     {
         if (cancelled)
             return Wait::Cancelled;
+        // A deadline already passed still looks once, without waiting.
         const int left = MillisecondsUntil(deadline);
-        if (left == 0)
-            return Wait::TimedOut;
         const int slice = std::min(left, sliceMilliseconds);
         fd_set writable, failed;
         FD_ZERO(&writable);
@@ -119,6 +118,8 @@ SystemSocket::Wait SystemSocket::WaitUntilWritable(Clock::time_point deadline,
             return Wait::Failed;
         if (FD_ISSET(s, &writable))
             return Wait::Ready;
+        if (left == 0)
+            return Wait::TimedOut;
     }
 }
 

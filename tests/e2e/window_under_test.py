@@ -20,11 +20,13 @@ from gi.repository import Pango, PangoCairo  # noqa: E402
 
 
 class WindowUnderTest:
-    def __init__(self, binary, host, port=9000, env=None, ini=None):
+    def __init__(self, binary, host, port=9000, env=None, ini=None, stderr=None):
+        """env: variables to set on top of ours; None as a value unsets one."""
         self.dir = tempfile.mkdtemp()
         with open(os.path.join(self.dir, "notice.ini"), "w", encoding="utf-8") as f:
             f.write(ini if ini is not None else "[Server]\nhost=%s\nport=%d\n" % (host, port))
-        self.process = subprocess.Popen([binary], cwd=self.dir, env={**os.environ, **(env or {})})
+        environment = {k: v for k, v in {**os.environ, **(env or {})}.items() if v is not None}
+        self.process = subprocess.Popen([binary], cwd=self.dir, env=environment, stderr=stderr)
         self.app = None
 
     def wait_for_frame(self, seconds=15):
@@ -51,14 +53,19 @@ class WindowUnderTest:
         return pyatspi.findAllDescendants(root, lambda o: o.getRoleName() == role)
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+def end_process(process):
+    """SIGTERM, and SIGKILL if that has not ended it within 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def extents(accessible):
@@ -81,10 +88,10 @@ def relation_targets(accessible, relation):
 
 
 class Screenshot:
-    """The whole screen's pixels, taken with ImageMagick's import."""
+    """The whole screen's pixels (or one X window's), taken with ImageMagick's import."""
 
-    def __init__(self):
-        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True,
+    def __init__(self, window="root"):
+        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], check=True,
                               capture_output=True, timeout=30).stdout
         # P6 header: magic, width, height, maximum value, each followed by whitespace.
         fields, pos = [], 0

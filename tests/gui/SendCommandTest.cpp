@@ -121,10 +121,7 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
 TEST_F(SendCommandTest, AnAboutBoxOpenedDuringTheSendDoesNotHoldTheWrite)
 {
     // The connection waits in a full accept queue until the About box is up.
-    LoopbackListener::Options options;
-    options.accept = false;
-    options.backlog = 0;
-    LoopbackListener listener(options);
+    LoopbackListener listener(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(listener.FillAcceptQueue());
     MakeFrameFor("127.0.0.1", listener.Port());
     Type("Hello");
@@ -247,10 +244,7 @@ TEST_F(SendCommandTest, NothingListeningShowsTheErrorBox)
 
 TEST_F(SendCommandTest, WhileAConnectionHangsASecondPressDoesNothingAndCloseEndsAtOnce)
 {
-    LoopbackListener::Options options;
-    options.accept = false;
-    options.backlog = 0;
-    LoopbackListener full(options);
+    LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
     MakeFrameFor("127.0.0.1", full.Port()); // the product's own wait: 600 seconds

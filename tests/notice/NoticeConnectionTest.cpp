@@ -8,6 +8,7 @@
 #include <csignal>
 #include <future>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace
@@ -43,6 +44,83 @@ TEST(NoticeConnection, PortKeepsItsLow16BitsAndNamesResolve)
     ASSERT_TRUE(byName.Connect("localhost", listener.Port(), In(10s)).Succeeded());
     byName.Close();
     EXPECT_TRUE(listener.WaitFor(2, true));
+}
+
+struct WithoutWaitingCase
+{
+    const char* host;
+    bool listening;
+    std::optional<SendOutcome> outcome; // none: the send has to wait, and Connect() carries on
+};
+
+TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
+{
+    const WithoutWaitingCase cases[] = {
+        {"127.0.0.1", true, SendOutcome::Sent},
+        {"127.0.0.1", false, SendOutcome::Refused},
+        {"", true, SendOutcome::NoServer},
+        {"0.0.0.0", true, SendOutcome::NoServer},
+        {"localhost", true, std::nullopt}, // a name is never looked up here
+    };
+    const std::string packet = BuildNoticePacket("Hello");
+    for (const WithoutWaitingCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.host) + (c.listening ? ", listening" : ", nothing listening"));
+        LoopbackListener listener;
+        const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
+        NoticeConnection connection;
+        std::size_t written = 99;
+        const std::optional<SendResult> ended = connection.SendWithoutWaiting(c.host, port, packet, written);
+        ASSERT_EQ(ended.has_value(), c.outcome.has_value());
+        if (!ended)
+        {
+            EXPECT_EQ(written, 0u);
+            ASSERT_TRUE(connection.Connect(c.host, port, In(10s)).Succeeded());
+            ASSERT_TRUE(connection.WriteAll(packet, In(10s)).Succeeded());
+        }
+        else
+        {
+            EXPECT_EQ(ended->outcome, *c.outcome);
+            if (!ended->Succeeded())
+                continue;
+            EXPECT_EQ(written, packet.size());
+        }
+        // Delivered, and the stream stays open until Close().
+        ASSERT_TRUE(listener.WaitFor(1, false));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_FALSE(listener.Connections()[0].ended);
+        connection.Close();
+        ASSERT_TRUE(listener.WaitFor(1, true));
+        EXPECT_EQ(listener.Connections()[0].bytes, packet);
+    }
+}
+
+TEST(NoticeConnection, ConnectCarriesOnAConnectionStillBeingMade)
+{
+    LoopbackListener full(LoopbackListener::Options::Queueing());
+    ASSERT_TRUE(full.FillAcceptQueue());
+
+    const std::string packet = BuildNoticePacket("Hello");
+    NoticeConnection connection;
+    std::size_t written = 99;
+    ASSERT_FALSE(connection.SendWithoutWaiting("127.0.0.1", full.Port(), packet, written).has_value());
+    EXPECT_EQ(written, 0u);
+
+    // The connection gets through on the client's next try, once there is room.
+    full.StartAccepting();
+    ASSERT_TRUE(connection.Connect("127.0.0.1", full.Port(), In(10s)).Succeeded());
+    ASSERT_TRUE(connection.WriteAll(packet, In(10s)).Succeeded());
+    connection.Close();
+    // The queue's fillers are accepted too, closed and empty.
+    std::vector<std::string> received;
+    for (int i = 0; i < 100 && received.empty(); ++i)
+    {
+        std::this_thread::sleep_for(50ms);
+        for (const auto& c : full.Connections())
+            if (c.ended && !c.bytes.empty())
+                received.push_back(c.bytes);
+    }
+    EXPECT_EQ(received, std::vector<std::string>{packet});
 }
 
 TEST(NoticeConnection, NothingListeningIsRefusedWithTheSystemsReason)
@@ -200,10 +278,7 @@ TEST(NoticeConnection, PeerThatNeverReadsTimesOut)
 
 TEST(NoticeConnection, FullAcceptQueueTimesOutAtTheDeadline)
 {
-    LoopbackListener::Options options;
-    options.accept = false;
-    options.backlog = 0;
-    LoopbackListener full(options);
+    LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
     NoticeConnection connection;
@@ -216,10 +291,7 @@ TEST(NoticeConnection, FullAcceptQueueTimesOutAtTheDeadline)
 
 TEST(NoticeConnection, CancelFromAnotherThreadEndsAConnectAtOnce)
 {
-    LoopbackListener::Options options;
-    options.accept = false;
-    options.backlog = 0;
-    LoopbackListener full(options);
+    LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
     NoticeConnection connection;

@@ -30,6 +30,16 @@ public:
         // How long to wait before each read; a peer that is slow to read.
         std::chrono::milliseconds readDelay{0};
         std::chrono::seconds lifetime{60};
+
+        // Accepts nothing and queues as few as the system allows, for
+        // FillAcceptQueue() to leave the next connection attempt waiting.
+        static Options Queueing()
+        {
+            Options options;
+            options.accept = false;
+            options.backlog = 0;
+            return options;
+        }
     };
 
     struct Connection
