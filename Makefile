@@ -9,11 +9,21 @@ FUZZ_CXX ?= clang++-14
 FUZZ_SECONDS ?= 120
 # Benchmarks and the package come from an optimised build of their own.
 RELEASE_DIR ?= build-release
+# make release: what a release publishes.
+DIST_DIR ?= dist
 # The Windows program, cross-compiled with MinGW-w64 against a static wxMSW
 # that windows/build-wxwidgets.sh builds once into ~/.cache/vokra-notice.
 WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all deps build build-asan run test fuzz valgrind release bench package package-check pot languages windows test-windows clean
+.PHONY: all deps build build-asan run test fuzz valgrind build-release bench package package-check \
+        release reproducible-check pot languages windows test-windows clean
+
+# Dates stored in the artefacts (archive members, the package's changelog,
+# installer files) are the last commit's, so two builds of one commit agree.
+ifndef SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH := $(shell scripts/source-date-epoch)
+endif
+export SOURCE_DATE_EPOCH
 
 all: build
 
@@ -21,50 +31,61 @@ deps:
 	@scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) -- --no-print-directory
+	@cmake -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE="$(BUILD_TYPE)" >/dev/null
+	@cmake --build "$(BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
 run: build
-	@scripts/run-demo.sh $(BUILD_DIR)
+	@scripts/run-demo.sh "$(BUILD_DIR)"
 
 # The whole suite twice: the normal build, then one built with AddressSanitizer
 # and UndefinedBehaviorSanitizer (tests/sanitizer/ holds its settings); then
 # the Windows build under wine.
 test: build
-	@scripts/with-xvfb.sh ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@scripts/with-xvfb.sh ctest --test-dir "$(BUILD_DIR)" --output-on-failure
 	@$(MAKE) --no-print-directory build-asan
-	@scripts/with-xvfb.sh ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure
+	@scripts/with-xvfb.sh ctest --test-dir "$(ASAN_BUILD_DIR)" --output-on-failure
 	@$(MAKE) --no-print-directory test-windows
 
 build-asan: deps
-	@cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DVOKRA_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS) -- --no-print-directory
+	@cmake -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DVOKRA_SANITIZE=ON >/dev/null
+	@cmake --build "$(ASAN_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
 # memcheck over the test programs that need no display.
 valgrind: build
 	@scripts/install-deps.sh valgrind
-	@scripts/run-valgrind.sh $(BUILD_DIR)
+	@scripts/run-valgrind.sh "$(BUILD_DIR)"
 
 # libFuzzer targets (clang, own build dir), each run for FUZZ_SECONDS; any finding fails.
 fuzz:
 	@scripts/install-deps.sh fuzz
-	@cmake -S fuzz -B $(FUZZ_BUILD_DIR) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
-	@cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) -- --no-print-directory
-	@scripts/run-fuzz.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+	@cmake -S fuzz -B "$(FUZZ_BUILD_DIR)" -DCMAKE_CXX_COMPILER="$(FUZZ_CXX)" >/dev/null
+	@cmake --build "$(FUZZ_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
+	@scripts/run-fuzz.sh "$(FUZZ_BUILD_DIR)" "$(FUZZ_SECONDS)"
 
-release: deps
-	@cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
-	@cmake --build $(RELEASE_DIR) -j $(JOBS) -- --no-print-directory
+build-release: deps
+	@cmake -S . -B "$(RELEASE_DIR)" -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
+	@cmake --build "$(RELEASE_DIR)" -j $(JOBS) -- --no-print-directory
 
-bench: release
-	@$(RELEASE_DIR)/bench/vokra_bench $(BENCH_ARGS)
+bench: build-release
+	@"$(RELEASE_DIR)/bench/vokra_bench" $(BENCH_ARGS)
 
 # A .deb in $(RELEASE_DIR); package-check installs it with apt, starts it, removes it.
-package: release
-	@cd $(RELEASE_DIR) && cpack -G DEB
+package: build-release
+	@cd "$(RELEASE_DIR)" && cpack -G DEB
 
 package-check: package
-	@scripts/check-package $(RELEASE_DIR)
+	@scripts/check-package "$(RELEASE_DIR)"
+
+# dist/: the .deb, the Windows installer and .zip, the source tarball, SHA256SUMS.
+release: package windows
+	@scripts/install-deps.sh release
+	@scripts/make-release "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"
+
+# Builds every artefact twice, in two clones at different paths (one with a
+# space), and says per artefact whether the two are identical.
+reproducible-check:
+	@scripts/install-deps.sh release windows
+	@scripts/reproducible-check
 
 # build-windows/vokra-notice.exe, the installer and the portable .zip.
 windows:
@@ -86,7 +107,7 @@ pot:
 
 # Every language's window, on a virtual display, in one picture: build/languages/contact-sheet.png
 languages: build
-	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh $(BUILD_DIR)
+	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh "$(BUILD_DIR)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(RELEASE_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf "$(BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"

@@ -7,16 +7,18 @@ cd "$(dirname "$0")/.."
 
 domain=vokra-notice
 pot=po/$domain.pot
+# Translators report mistakes to the maintainer.
+bugs_address=$(sed -n 's/^set(VOKRA_MAINTAINER ".*<\(.*\)>")$/\1/p' CMakeLists.txt)
 sources=$(git ls-files 'app/*.cpp' 'app/*.h' 'notice/*.cpp' 'settings/*.cpp' | LC_ALL=C sort)
 
-# Name, GenericName and Comment of the menu entry.
+# Name, GenericName, Comment and Keywords of the menu entry.
 xgettext --language=Desktop --add-location=file -o "$pot" desktop/$domain.desktop.in
 # Every caption goes through _(); box texts are plain literals and stay out.
 # (Last, because the last run writes the header.)
 xgettext --join-existing --from-code=UTF-8 --language=C++ --keyword=_ \
     --add-comments=TRANSLATORS: --add-location=file \
     --package-name="$domain" --package-version="$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
-    --msgid-bugs-address=notice-tool@vokra.example \
+    --msgid-bugs-address="$bugs_address" \
     --copyright-holder="Vokra Notice Tool team" \
     -o "$pot" $sources
 

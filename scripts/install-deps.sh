@@ -11,6 +11,7 @@ valgrind_packages=(valgrind)                          # make valgrind
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
+release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 
 packages=(
     build-essential cmake pkg-config
@@ -23,7 +24,7 @@ packages=(
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
-    dpkg-dev file
+    dpkg-dev file lintian
 )
 for arg in "$@"; do
     case "$arg" in
@@ -31,6 +32,7 @@ for arg in "$@"; do
         valgrind) packages+=("${valgrind_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
         measure) packages+=("${measure_packages[@]}") ;;
+        release) packages+=("${release_packages[@]}") ;;
         *) packages+=("$arg") ;;
     esac
 done

@@ -18,6 +18,7 @@ expected=(
     bin/vokra-notice-listener
     bin/vokra-notice-send
     share/applications/vokra-notice.desktop
+    share/doc/vokra-notice/changelog.gz
     share/doc/vokra-notice/examples/notice.ini
     share/icons/hicolor/128x128/apps/vokra-notice.png
     share/icons/hicolor/16x16/apps/vokra-notice.png
@@ -25,8 +26,9 @@ expected=(
     share/icons/hicolor/32x32/apps/vokra-notice.png
     share/icons/hicolor/48x48/apps/vokra-notice.png
     share/icons/hicolor/scalable/apps/vokra-notice.svg
-    share/man/man1/vokra-notice.1
-    share/man/man1/vokra-notice-send.1
+    share/man/man1/vokra-notice.1.gz
+    share/man/man1/vokra-notice-listener.1.gz
+    share/man/man1/vokra-notice-send.1.gz
     share/metainfo/example.vokra.notice_tool.metainfo.xml
 )
 # One compiled catalogue per language of po/LINGUAS.
@@ -64,6 +66,7 @@ for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;' 'Type=
     'Comment[pt_BR]=Envie um aviso curto ao servidor de avisos'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
 done
+grep -q '^Keywords=.*;$' "$desktop" || fail "desktop entry has no Keywords (what a menu search finds it by)"
 # Every language of po/ names the entry, describes it and says what it is.
 while read -r lang; do
     case "$lang" in ''|'#'*) continue ;; esac
@@ -84,17 +87,39 @@ for program in "$prefix"/bin/*; do
     grep -q "<binary>$(basename "$program")</binary>" "$metainfo" \
         || fail "metainfo does not provide $(basename "$program")"
 done
+# Its newest release is the programs' version, with release notes.
+version=$("$prefix/bin/vokra-notice-send" --version | sed -n 's/^vokra-notice-send //p')
+release=$(sed -n '/<releases>/,/<\/release>/p' "$metainfo")
+grep -q "<release version=\"$version\" date=\"[0-9-]*\">" <<<"$release" \
+    || fail "metainfo's newest release is not $version"
+grep -q '<li>.' <<<"$release" || fail "metainfo's release $version has no description"
+# Named and summed up in every language of po/, as the menu entry is.
+grep -qF '<name xml:lang="de">Vokra-Mitteilungstool</name>' "$metainfo" \
+    || fail "metainfo has no German name"
+while read -r lang; do
+    case "$lang" in ''|'#'*) continue ;; esac
+    for element in name summary; do
+        grep -q "<$element xml:lang=\"$lang\">." "$metainfo" || fail "metainfo has no $element in $lang"
+    done
+done <"$source_dir/po/LINGUAS"
+# A software centre would show a link or picture at a made-up address.
+if grep -n 'https\?://[^"<]*example' "$metainfo"; then
+    fail "metainfo points at a placeholder address"
+fi
 
 # Each catalogue is a real one that answers in its language.
 got=$(TEXTDOMAINDIR="$prefix/share/locale" LANGUAGE=de LC_ALL=C.UTF-8 gettext -d vokra-notice '&File')
 [ "$got" = "&Datei" ] || fail "the installed German catalogue gives '$got' for '&File'"
 
+# render PAGE: the compressed manual page as plain text; 1 if groff warned.
+render() {
+    zcat "$prefix/share/man/man1/$1.1.gz" | groff -man -Tutf8 -ww 2>"$prefix/groff.err" \
+        | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g'
+    [ ! -s "$prefix/groff.err" ]
+}
+
 # The manual renders without warnings and shows the example settings file.
-man_page=$prefix/share/man/man1/vokra-notice.1
-if ! rendered=$(groff -man -Tutf8 -ww "$man_page" 2>"$prefix/groff.err") || [ -s "$prefix/groff.err" ]; then
-    fail "man page: $(cat "$prefix/groff.err")"
-fi
-rendered=$(echo "$rendered" | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+rendered=$(render vokra-notice) || fail "vokra-notice man page: $(cat "$prefix/groff.err")"
 while IFS= read -r line; do
     grep -qF -- "$line" <<<"$rendered" || fail "man page lacks the example line '$line'"
 done <"$source_dir/examples/notice.ini"
@@ -103,17 +128,24 @@ for phrase in 'NOTICE PACKET' 'EXIT STATUS' '0x0B 0x00'; do
 done
 
 # The command line's manual: renders cleanly, documents every exit status.
-send_page=$prefix/share/man/man1/vokra-notice-send.1
-if ! rendered=$(groff -man -Tutf8 -ww "$send_page" 2>"$prefix/groff.err") || [ -s "$prefix/groff.err" ]; then
-    fail "vokra-notice-send man page: $(cat "$prefix/groff.err")"
-fi
-rendered=$(echo "$rendered" | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+rendered=$(render vokra-notice-send) || fail "vokra-notice-send man page: $(cat "$prefix/groff.err")"
 for phrase in 'EXIT STATUS' '--truncate' '--dry-run' 'host=10.0.0.5'; do
     grep -qF -- "$phrase" <<<"$rendered" || fail "vokra-notice-send man page lacks '$phrase'"
 done
 for status in 0 64 65 66 68 69 74 75 78; do
     grep -qE "^ +$status\b" <<<"$rendered" || fail "vokra-notice-send man page lacks exit status $status"
 done
+
+# The listener's manual names every option its --help lists.
+rendered=$(render vokra-notice-listener) || fail "vokra-notice-listener man page: $(cat "$prefix/groff.err")"
+for option in $("$prefix/bin/vokra-notice-listener" --help | grep -o -- '^ *--[a-z-]*'); do
+    grep -qF -- "$option" <<<"$rendered" || fail "vokra-notice-listener man page lacks $option"
+done
+grep -qF 'EXIT STATUS' <<<"$rendered" || fail "vokra-notice-listener man page lacks 'EXIT STATUS'"
+
+# The changelog a package must carry: the release notes of this version.
+zcat "$prefix/share/doc/vokra-notice/changelog.gz" | head -n 1 | grep -qF "vokra-notice ($version)" \
+    || fail "the changelog does not start with version $version"
 
 [ "$failures" -eq 0 ] && echo "install layout: all checks passed" && exit 0
 exit 1

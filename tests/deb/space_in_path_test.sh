@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# `make package` in a copy of the checkout whose path has a space in it, as
+# users' folders often do: the Makefile, the scripts and the build must quote
+# every path. The copy holds the working tree as it is (tracked files,
+# uncommitted changes included) and lives in the test's build folder, so that
+# a compiler cache can serve later runs.
+#   space_in_path_test.sh BUILD_DIR SOURCE_DIR
+set -uo pipefail
+build=$(realpath "$1")
+project=$2
+source "$project/tests/e2e/e2e-harness.sh"
+
+copy="$build/space in path/vokra notice"
+rm -rf "$build/space in path"
+trap 'rm -rf "$build/space in path"' EXIT
+mkdir -p "$copy"
+snapshot=$(git -C "$project" stash create)
+git -C "$project" archive "${snapshot:-HEAD}" | tar -xf - -C "$copy" || { echo "FAIL: cannot copy the checkout"; exit 1; }
+
+# The compiler cache this build uses, if any, for the copy too.
+launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache.txt")
+if [ -n "$launcher" ]; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=$launcher CMAKE_C_COMPILER_LAUNCHER=$launcher
+fi
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$project/scripts/source-date-epoch")}
+
+if ! make -C "$copy" --no-print-directory package JOBS=2 >"$build/space in path/make.log" 2>&1; then
+    tail -n 30 "$build/space in path/make.log"
+    fail "make package in '$copy'"
+fi
+debs=("$copy"/build-release/vokra-notice_*.deb)
+if [ -f "${debs[0]}" ]; then
+    contents=$(dpkg-deb -c "${debs[0]}")
+    for program in vokra-notice vokra-notice-send vokra-notice-listener; do
+        grep -q "\./usr/bin/$program\$" <<<"$contents" || fail "the package lacks /usr/bin/$program"
+    done
+    # No path of the copy in the programs.
+    dpkg-deb -x "${debs[0]}" "$build/space in path/unpacked"
+    if grep -rl --fixed-strings "$copy" "$build/space in path/unpacked"; then
+        fail "the package holds the path of the checkout"
+    fi
+else
+    fail "no package in '$copy/build-release'"
+fi
+finish "make package works in a folder with a space in its path"
