@@ -355,13 +355,16 @@ installer_ask)
                 sleep 0.1
             done
             if [ -n "$wizard" ]; then
-                # Welcome: Next; folder: Install; then Finish.
-                for page in welcome folder finish; do
+                # Return on each page: Next, Install, (the files go in:
+                # ignored), Finish; until the installer ends.
+                sleep 1
+                screenshot installer_ask-wizard
+                for _ in $(seq 1 60); do
+                    kill -0 "$setup_pid" 2>/dev/null || break
+                    press_in_window "$wizard" Return 2>/dev/null
                     sleep 1.5
-                    screenshot "installer_ask-$page"
-                    press_in_window "$wizard" Return
                 done
-                wait_exit "$setup_pid" 60; status=$?
+                wait_exit "$setup_pid" 30; status=$?
                 [ "$status" -eq 0 ] || fail "the installer ended with status $status after Retry"
                 [ -e "$stale" ] && fail "the upgrade left a file this version does not ship"
                 [ -f "$install_dir/vokra-notice.exe" ] || fail "not installed after Retry"
