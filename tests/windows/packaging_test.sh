@@ -53,8 +53,9 @@ notices)
     for program in "${programs[@]}"; do
         map=$build/windows/$program.map
         [ -s "$map" ] || { fail "no linker map $map"; continue; }
-        # Every archive member and object file the linker loaded.
-        linked=$(grep -oE '^(LOAD )?/[^ ()]+\.(a|o|obj)' "$map" | sed 's/^LOAD //' | sort -u)
+        # Every archive a member was taken from, and every object file loaded
+        # (an archive's LOAD line alone means it was only searched).
+        linked=$(grep -oE '^/[^ ()]+\.a\(|^LOAD /[^ ]+\.(o|obj)$' "$map" | sed 's/^LOAD //; s/($//' | sort -u)
         [ -n "$linked" ] || fail "nothing read from $map"
         needed=$(while read -r path; do
                      [ -n "$path" ] && component_of "$(realpath -m "$path")"
