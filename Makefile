@@ -87,19 +87,24 @@ reproducible-check:
 	@scripts/install-deps.sh release windows
 	@scripts/reproducible-check
 
-# build-windows/vokra-notice.exe, the installer and the portable .zip.
+# build-windows/vokra-notice.exe, the installer and the portable .zip. With
+# SIGN_CERT and SIGN_KEY (a code-signing certificate and its key, PEM or DER)
+# both programs, the uninstaller and the installer are signed; without, not.
+SIGN_CERT ?=
+SIGN_KEY ?=
 windows:
 	@scripts/install-deps.sh windows
 	@prefix=$$(JOBS=$(JOBS) windows/build-wxwidgets.sh) && \
-	    cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	          -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64-x86_64.cmake \
-	          -DVOKRA_WX_PREFIX="$$prefix" >/dev/null
-	@cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS) -- --no-print-directory
+	    cmake -S . -B "$(WINDOWS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
+	          -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64-x86_64.cmake" \
+	          -DVOKRA_WX_PREFIX="$$prefix" \
+	          -DVOKRA_SIGN_CERT:FILEPATH="$(SIGN_CERT)" -DVOKRA_SIGN_KEY:FILEPATH="$(SIGN_KEY)" >/dev/null
+	@cmake --build "$(WINDOWS_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
 # The console tests as .exe files under wine, then the real program under wine
 # with a window manager on a virtual display.
 test-windows: windows
-	@scripts/with-xvfb.sh ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure
+	@scripts/with-xvfb.sh ctest --test-dir "$(WINDOWS_BUILD_DIR)" --output-on-failure
 
 # Regenerates po/vokra-notice.pot from the sources and merges it into each po/<lang>.po.
 pot:

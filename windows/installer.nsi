@@ -1,8 +1,10 @@
 ; Installer for the Vokra Notice Tool (NSIS 3). The build hands in every path:
-;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DSTAGE=DIR
-;            -DICON=.../appicon.ico -DOUTFILE=.../setup.exe installer.nsi
-; DIR holds vokra-notice.exe, vokra-notice-send.exe, the example notice.ini and
-; locale/ (the catalogues).
+;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DCOPYRIGHT=TEXT
+;            -DSTAGE=DIR -DICON=.../appicon.ico -DOUTFILE=.../setup.exe
+;            [-DSIGN='"sign.sh" "cert" "key"'] installer.nsi
+; DIR holds vokra-notice.exe, vokra-notice-send.exe, the example notice.ini,
+; LICENSE.txt, THIRD-PARTY-NOTICES.txt and locale/ (the catalogues). SIGN, when
+; given, is run on the finished uninstaller and installer.
 ;
 ; A per-user installation: no administrator rights, the program under
 ; %LOCALAPPDATA%\Programs, and the settings in a folder of the user's own.
@@ -14,9 +16,18 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
+; The files' own times would make every build differ; the installed files get
+; the time of their installation instead.
+SetDateSave off
+
+!ifdef SIGN
+!uninstfinalize '${SIGN} "%1"' = 0
+!finalize '${SIGN} "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define PRODUCT "Vokra Notice Tool"
 !define PUBLISHER "Vokra Notice Tool team"
@@ -38,7 +49,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
-VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -52,6 +63,8 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
 !insertmacro MUI_PAGE_WELCOME
+; The folder may be changed here: check the programs in the one chosen.
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE WaitUntilClosed
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -59,11 +72,84 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) ${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A running program cannot be replaced or removed: installing or uninstalling
+; over it would leave half of one version and half of the other. So before
+; anything changes, both programs must be closed. Interactively the user is
+; asked to close them and retry; silently (/S) the run ends with status 2 and
+; changes nothing. The check: Windows lets nobody open a running program's
+; file for writing.
+!macro RUNNING_CHECK PREFIX
+Function ${PREFIX}RunningProgram
+    ; $0: the name of a running program of this installation, or "".
+    StrCpy $0 ""
+    ${If} ${FileExists} "$INSTDIR\vokra-notice.exe"
+        ClearErrors
+        FileOpen $1 "$INSTDIR\vokra-notice.exe" a
+        ${If} ${Errors}
+            StrCpy $0 "${PRODUCT}"
+        ${Else}
+            FileClose $1
+        ${EndIf}
+    ${EndIf}
+    ${If} $0 == ""
+    ${AndIf} ${FileExists} "$INSTDIR\vokra-notice-send.exe"
+        ClearErrors
+        FileOpen $1 "$INSTDIR\vokra-notice-send.exe" a
+        ${If} ${Errors}
+            StrCpy $0 "vokra-notice-send"
+        ${Else}
+            FileClose $1
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function ${PREFIX}WaitUntilClosed
+    ${Do}
+        Call ${PREFIX}RunningProgram
+        ${If} $0 == ""
+            Return
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "$0 is running from $INSTDIR.$\r$\n$\r$\nClose it, then choose Retry. Cancel leaves everything as it is." \
+            /SD IDCANCEL IDRETRY retry
+        SetErrorLevel 2
+        Quit
+        retry:
+    ${Loop}
+FunctionEnd
+!macroend
+!insertmacro RUNNING_CHECK ""
+!insertmacro RUNNING_CHECK "un."
+
+Function .onInit
+    Call WaitUntilClosed
+FunctionEnd
+
+Function un.onInit
+    Call un.WaitUntilClosed
+FunctionEnd
+
 Section "Install"
+    ; An upgrade: the installed version's own uninstaller removes what it put
+    ; in place (files this version may no longer ship); it runs in place
+    ; (_?=) so that it finishes before the new files go in. The user's
+    ; notice.ini stays, as with every uninstall.
+    ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+        ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR' $0
+        ${If} $0 != 0
+            MessageBox MB_OK|MB_ICONSTOP "The installed version could not be removed (status $0)." /SD IDOK
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
+        Delete "$INSTDIR\uninstall.exe"
+    ${EndIf}
+
     SetOutPath "$INSTDIR"
     File "${STAGE}\vokra-notice.exe"
     File "${STAGE}\vokra-notice-send.exe"
     File "/oname=notice.example.ini" "${STAGE}\notice.ini"
+    File "${STAGE}\LICENSE.txt"
+    File "${STAGE}\THIRD-PARTY-NOTICES.txt"
     File /nonfatal /r "${STAGE}\locale"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -100,6 +186,8 @@ Section "Uninstall"
     Delete "$INSTDIR\vokra-notice.exe"
     Delete "$INSTDIR\vokra-notice-send.exe"
     Delete "$INSTDIR\notice.example.ini"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
     RMDir /r "$INSTDIR\locale" ; ours alone: the catalogues
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"

@@ -19,4 +19,22 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No MinGW DLL beside the program: libstdc++, libgcc and winpthread go in.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the header either, so that the same sources give the same
+# bytes (the checksum then follows the content alone).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+
+# Where the checkout, this build and the toolkit happen to be stays out of the
+# objects (__FILE__ in assertions, debug paths): two clones build the same.
+# The flags are one command-line string: each option is quoted, as the paths
+# may hold spaces. The build folder comes last, so that it wins inside the
+# checkout.
+get_filename_component(VOKRA_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(VOKRA_PATH_MAP "\"-ffile-prefix-map=${VOKRA_SOURCE_ROOT}=/usr/src/vokra-notice\"")
+if(VOKRA_WX_PREFIX)
+    string(APPEND VOKRA_PATH_MAP " \"-ffile-prefix-map=${VOKRA_WX_PREFIX}=/usr/${VOKRA_MINGW_HOST}/wxmsw\"")
+endif()
+if(CMAKE_BINARY_DIR)
+    string(APPEND VOKRA_PATH_MAP " \"-ffile-prefix-map=${CMAKE_BINARY_DIR}=/usr/src/vokra-notice/build\"")
+endif()
+set(CMAKE_C_FLAGS_INIT "${VOKRA_PATH_MAP}")
+set(CMAKE_CXX_FLAGS_INIT "${VOKRA_PATH_MAP}")

@@ -19,6 +19,7 @@ expected=(
     bin/vokra-notice-send
     share/applications/vokra-notice.desktop
     share/doc/vokra-notice/changelog.gz
+    share/doc/vokra-notice/copyright
     share/doc/vokra-notice/examples/notice.ini
     share/icons/hicolor/128x128/apps/vokra-notice.png
     share/icons/hicolor/16x16/apps/vokra-notice.png

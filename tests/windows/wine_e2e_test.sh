@@ -6,7 +6,8 @@
 #
 # BUILD_DIR holds vokra-notice.exe, the installer, tests/windows/window_probe.exe
 # and the wine prefix. Screenshots go to BUILD_DIR/tests/windows/screenshots/.
-# Cases: window send refused missing_ini cp1252 dpi144 installer send_cli
+# Cases: window send refused missing_ini cp1252 dpi144 installer installer_running
+#        installer_ask send_cli
 set -uo pipefail
 case_name=$1
 build=$(realpath "$2")
@@ -112,6 +113,53 @@ send_and_capture() {
 }
 tool_env=()
 
+# The installed layout in this prefix, emptied; the installer in $setup.
+installed_layout() {
+    setup=$(ls "$build"/vokra-notice-*-setup.exe | head -n1)
+    user=$(id -un)
+    profile=$WINEPREFIX/drive_c/users/$user
+    install_dir="$profile/AppData/Local/Programs/Vokra Notice Tool"
+    settings_dir="$profile/AppData/Roaming/Vokra Notice Tool"
+    shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vokra Notice Tool.lnk"
+    key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VokraNoticeTool'
+    # A catalogue an older version shipped and this one does not: an upgrade
+    # removes it, and a run that must change nothing leaves it.
+    stale="$install_dir/locale/xx/LC_MESSAGES/vokra-notice.mo"
+    rm -rf "$install_dir" "$settings_dir"
+    wine_run reg delete "$key" /f >/dev/null 2>&1
+}
+
+# install_with_stale: a silent install, then the stale catalogue beside it.
+install_with_stale() {
+    wine_run "$setup" /S; local status=$?
+    [ "$status" -eq 0 ] || fail "silent install ended with status $status"
+    mkdir -p "$(dirname "$stale")" && echo old > "$stale"
+}
+
+# The uninstaller, waited for, as the README tells: in place (_?=) it does its
+# work before it returns, with its status, and leaves itself and the folder.
+# From cmd, so that _?= reaches it unquoted.
+uninstall_and_wait() {
+    printf '%s\r\n' '@"%LOCALAPPDATA%\Programs\Vokra Notice Tool\uninstall.exe" /S _?=%LOCALAPPDATA%\Programs\Vokra Notice Tool' \
+        '@exit /b %errorlevel%' > "$WINEPREFIX/drive_c/vokra-uninstall.bat"
+    wine_run cmd /c 'C:\vokra-uninstall.bat'
+}
+
+# start_installed: the installed program, in $work with a notice.ini.
+start_installed() {
+    write_ini "$(unused_port)"
+    program="$install_dir/vokra-notice.exe" start_tool
+}
+
+# nothing_changed WHAT: the installation is as it was before WHAT.
+nothing_changed() {
+    [ -f "$stale" ] || fail "$1 removed files of the installed version"
+    for f in "$install_dir/vokra-notice.exe" "$install_dir/uninstall.exe" "$shortcut"; do
+        [ -f "$f" ] || fail "$1 removed ${f#"$profile/"}"
+    done
+    wine_run reg query "$key" >/dev/null 2>&1 || fail "$1 removed the Apps & features entry"
+}
+
 case $case_name in
 window)
     # Appears with its size, its icon and a named text box; Alt+F4 ends it.
@@ -195,19 +243,13 @@ dpi144)
     wineserver -w
     ;;
 installer)
-    setup=$(ls "$build"/vokra-notice-*-setup.exe | head -n1)
-    user=$(id -un)
-    profile=$WINEPREFIX/drive_c/users/$user
-    install_dir="$profile/AppData/Local/Programs/Vokra Notice Tool"
-    settings_dir="$profile/AppData/Roaming/Vokra Notice Tool"
-    shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vokra Notice Tool.lnk"
-    key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VokraNoticeTool'
-    rm -rf "$install_dir" "$settings_dir"
+    installed_layout
 
     wine_run "$setup" /S; status=$?
     [ "$status" -eq 0 ] || fail "silent install ended with status $status"
     for f in "$install_dir/vokra-notice.exe" "$install_dir/uninstall.exe" \
-             "$install_dir/notice.example.ini" "$settings_dir/notice.ini" "$shortcut"; do
+             "$install_dir/notice.example.ini" "$install_dir/LICENSE.txt" \
+             "$install_dir/THIRD-PARTY-NOTICES.txt" "$settings_dir/notice.ini" "$shortcut"; do
         [ -f "$f" ] || fail "not installed: ${f#"$profile/"}"
     done
     cmp -s "$settings_dir/notice.ini" "$project/examples/notice.ini" || fail "settings not seeded with the example"
@@ -245,6 +287,95 @@ installer)
     [ -e "$shortcut" ] && fail "shortcut left"
     wine_run reg query "$key" >/dev/null 2>&1 && fail "still registered"
     [ -f "$settings_dir/notice.ini" ] || fail "the user's notice.ini was removed"
+    ;;
+installer_running)
+    # Silent runs over a running program end with status 2 and change nothing.
+    installed_layout
+    install_with_stale
+    if start_installed; then
+        wine_run "$setup" /S; status=$?
+        [ "$status" -eq 2 ] || fail "setup /S over the running program ended with status $status"
+        nothing_changed "setup /S over the running program"
+        uninstall_and_wait; status=$?
+        [ "$status" -eq 2 ] || fail "uninstall /S of the running program ended with status $status"
+        nothing_changed "uninstall /S of the running program"
+        # As Windows runs it (a copy of itself in the temporary folder, which
+        # this call does not wait for): the copy ends and nothing is gone.
+        wine_run "$install_dir/uninstall.exe" /S
+        for _ in $(seq 1 300); do
+            pgrep -f 'Un_[A-Z]\.exe' >/dev/null || break
+            sleep 0.1
+        done
+        nothing_changed "uninstall.exe /S of the running program"
+        quit_tool
+        # Closed, the same commands go through: the upgrade drops the stale file.
+        wine_run "$setup" /S; status=$?
+        [ "$status" -eq 0 ] || fail "setup /S after closing ended with status $status"
+        [ -e "$stale" ] && fail "the upgrade left a file this version does not ship"
+        [ -f "$install_dir/THIRD-PARTY-NOTICES.txt" ] || fail "no THIRD-PARTY-NOTICES.txt installed"
+        [ -f "$settings_dir/notice.ini" ] || fail "the upgrade removed the user's notice.ini"
+        uninstall_and_wait; status=$?
+        [ "$status" -eq 0 ] || fail "uninstall after closing ended with status $status"
+        # Done when it returned: only the uninstaller itself is left.
+        left=$(cd "$install_dir" 2>/dev/null && find . -type f | sort | tr '\n' ' ')
+        [ "$left" = "./uninstall.exe " ] || fail "left after the waited-for uninstall: $left"
+        wine_run reg query "$key" >/dev/null 2>&1 && fail "still registered"
+    fi
+    ;;
+installer_ask)
+    # Interactively the installer asks to close the program: Cancel changes
+    # nothing; closing it and Retry goes on to an upgrade.
+    installed_layout
+    install_with_stale
+    if start_installed; then
+        (exec "$project/windows/wine-run.sh" "$WINEPREFIX" "$setup") &
+        setup_pid=$!
+        pids+=("$setup_pid")
+        if box=$(wait_window '^Vokra Notice Tool Setup$' 60); then
+            screenshot installer_ask
+            press_in_window "$box" Escape
+            wait_exit "$setup_pid" 30; status=$?
+            [ "$status" -eq 2 ] || fail "Cancel ended the installer with status $status"
+            nothing_changed "Cancel"
+        else
+            fail "the installer did not ask to close the program"
+        fi
+
+        (exec "$project/windows/wine-run.sh" "$WINEPREFIX" "$setup") &
+        setup_pid=$!
+        pids+=("$setup_pid")
+        if box=$(wait_window '^Vokra Notice Tool Setup$' 60); then
+            quit_tool
+            press_in_window "$box" Return
+            # The wizard: a new window of the same title.
+            wizard=
+            for _ in $(seq 1 300); do
+                wizard=$(xdotool search --onlyvisible --name '^Vokra Notice Tool Setup$' 2>/dev/null | grep -vx "$box" | head -n1)
+                [ -n "$wizard" ] && break
+                sleep 0.1
+            done
+            if [ -n "$wizard" ]; then
+                # Return on each page: Next, Install, (the files go in:
+                # ignored), Finish; until the installer ends.
+                sleep 1
+                screenshot installer_ask-wizard
+                for _ in $(seq 1 60); do
+                    kill -0 "$setup_pid" 2>/dev/null || break
+                    press_in_window "$wizard" Return 2>/dev/null
+                    sleep 1.5
+                done
+                wait_exit "$setup_pid" 30; status=$?
+                [ "$status" -eq 0 ] || fail "the installer ended with status $status after Retry"
+                [ -e "$stale" ] && fail "the upgrade left a file this version does not ship"
+                [ -f "$install_dir/vokra-notice.exe" ] || fail "not installed after Retry"
+            else
+                fail "no wizard after Retry"
+            fi
+        else
+            fail "the installer did not ask to close the program"
+        fi
+        uninstall_and_wait
+    fi
     ;;
 send_cli)
     # The command-line sender, the same bytes, and the exit statuses a
