@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "LoadServerSettings.h"
 
 #include "../support/LogRecorder.h"
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "../support/DialogRecorder.h"
 #include "../support/GuiHelpers.h"
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
