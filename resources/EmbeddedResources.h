@@ -10,5 +10,5 @@ struct EmbeddedResource {
     const unsigned char* data;  // the file's bytes as stored on disk
 };
 
-extern const EmbeddedResource kEmbeddedResources[];
-extern const std::size_t kEmbeddedResourceCount;
+extern const EmbeddedResource EmbeddedResourceTable[];
+extern const std::size_t EmbeddedResourceCount;

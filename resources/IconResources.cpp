@@ -40,8 +40,8 @@ wxImage ImageFromRgba(const unsigned char* rgba, int side)
 wxIconBundle LoadIconResource(const wxString& name)
 {
     wxIconBundle bundle;
-    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        const EmbeddedResource& entry = kEmbeddedResources[i];
+    for (std::size_t i = 0; i < EmbeddedResourceCount; ++i) {
+        const EmbeddedResource& entry = EmbeddedResourceTable[i];
         if (!name.IsSameAs(wxString::FromAscii(entry.name), false))
             continue;
 

@@ -224,8 +224,8 @@ std::string bytes(std::initializer_list<int> values)
     return out;
 }
 
-const std::string kHelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
-const std::string kNoTerminatorPacket = bytes({0x07, 0x00, 0x0B, 0x00, 'A', 'B', 'C'});
+const std::string HelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
+const std::string NoTerminatorPacket = bytes({0x07, 0x00, 0x0B, 0x00, 'A', 'B', 'C'});
 
 class ListenerProcessTest : public ::testing::Test {
 protected:
@@ -274,14 +274,14 @@ TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnec
     {
         Client good(*port);
         ASSERT_TRUE(good.connected());
-        good.send(kHelloPacket);
+        good.send(HelloPacket);
         good.finishSending();
         firstFrom = good.endpoint();
     }
     {
         Client bad(*port);
         ASSERT_TRUE(bad.connected());
-        bad.send(kNoTerminatorPacket);
+        bad.send(NoTerminatorPacket);
         bad.finishSending();
         secondFrom = bad.endpoint();
     }
@@ -312,7 +312,7 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
     silent.send(bytes({0x07, 0x00, 0x0B}));
     Client good(*port);
     ASSERT_TRUE(good.connected());
-    good.send(kHelloPacket);
+    good.send(HelloPacket);
     good.finishSending();
     Client flood(*port);
     ASSERT_TRUE(flood.connected());
@@ -347,9 +347,9 @@ TEST_F(ListenerProcessTest, ReportsACompleteNoticeWhileItsConnectionStaysOpen)
 
     Client held(*port);
     ASSERT_TRUE(held.connected());
-    held.send(kHelloPacket.substr(0, 3));
+    held.send(HelloPacket.substr(0, 3));
     std::this_thread::sleep_for(100ms); // the header arrives in two parts
-    held.send(kHelloPacket.substr(3));
+    held.send(HelloPacket.substr(3));
 
     const Finished done = listener.finish(30s);
     EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;

@@ -21,7 +21,7 @@ std::string bytes(std::initializer_list<int> values)
 
 // Header bytes are written out literally in each case rather than computed,
 // so a wrong length rule in the decoder cannot be mirrored here.
-const std::string kHello = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
+const std::string HelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
 
 struct DecodeCase {
     const char* name;
@@ -39,9 +39,9 @@ class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeTable, GivesVerdictAndHeaderFields)
 {
     const DecodeCase& c = GetParam();
-    const auto decoded = vokra::demo::decodeNoticePacket(c.input);
+    const auto decoded = vokra::demo::DecodeNoticePacket(c.input);
 
-    EXPECT_EQ(vokra::demo::verdictName(decoded.verdict), std::string(vokra::demo::verdictName(c.verdict)));
+    EXPECT_EQ(vokra::demo::VerdictName(decoded.verdict), std::string(vokra::demo::VerdictName(c.verdict)));
     EXPECT_EQ(decoded.receivedBytes, c.input.size());
     ASSERT_EQ(decoded.lengthField.has_value(), c.lengthField.has_value());
     if (c.lengthField) {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
     Valid, DecodeTable,
     ::testing::Values(
         DecodeCase{"EmptyMessage", bytes({0x05, 0x00, 0x0B, 0x00, 0x00}), PacketVerdict::Ok, 5, 11, ""},
-        DecodeCase{"Hello", kHello, PacketVerdict::Ok, 10, 11, "Hello"},
+        DecodeCase{"Hello", HelloPacket, PacketVerdict::Ok, 10, 11, "Hello"},
         // 0x80 and 0x82 turn negative if a length byte is read as signed char.
         DecodeCase{"Message123Bytes", bytes({0x80, 0x00, 0x0B, 0x00}) + k123 + '\0', PacketVerdict::Ok, 128,
                    11, k123},
@@ -81,12 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OneByte", bytes({0x05}), PacketVerdict::Truncated, std::nullopt, std::nullopt, ""},
         DecodeCase{"HeaderCutShort", bytes({0x05, 0x00, 0x0B}), PacketVerdict::Truncated, 5, std::nullopt, ""},
         DecodeCase{"HeaderOnly", bytes({0x05, 0x00, 0x0B, 0x00}), PacketVerdict::Truncated, 5, 11, ""},
-        DecodeCase{"FewerBytesThanLength", kHello.substr(0, 7), PacketVerdict::Truncated, 10, 11, ""},
+        DecodeCase{"FewerBytesThanLength", HelloPacket.substr(0, 7), PacketVerdict::Truncated, 10, 11, ""},
         // The high length byte counts: 0x010A is 266, not 10.
-        DecodeCase{"HighLengthByteSet", bytes({0x0A, 0x01}) + kHello.substr(2), PacketVerdict::Truncated, 266,
+        DecodeCase{"HighLengthByteSet", bytes({0x0A, 0x01}) + HelloPacket.substr(2), PacketVerdict::Truncated, 266,
                    11, ""},
-        DecodeCase{"ExtraByteAfterPacket", kHello + '\0', PacketVerdict::WrongLength, 10, 11, ""},
-        DecodeCase{"SecondPacketAfterFirst", kHello + kHello, PacketVerdict::WrongLength, 10, 11, ""},
+        DecodeCase{"ExtraByteAfterPacket", HelloPacket + '\0', PacketVerdict::WrongLength, 10, 11, ""},
+        DecodeCase{"SecondPacketAfterFirst", HelloPacket + HelloPacket, PacketVerdict::WrongLength, 10, 11, ""},
         DecodeCase{"LengthBelowMinimum", bytes({0x04, 0x00, 0x0B, 0x00}), PacketVerdict::WrongLength, 4, 11, ""},
         DecodeCase{"LengthZero", bytes({0x00, 0x00, 0x0B, 0x00, 0x00}), PacketVerdict::WrongLength, 0, 11, ""},
         DecodeCase{"WrongCommandLowByte", bytes({0x0A, 0x00, 0x0C, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00}),
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DecodeNoticePacket, PointsAtTheFirstStrayZero)
 {
     const auto decoded =
-        vokra::demo::decodeNoticePacket(bytes({0x09, 0x00, 0x0B, 0x00, 'a', 'b', 0x00, 0x00, 0x00}));
+        vokra::demo::DecodeNoticePacket(bytes({0x09, 0x00, 0x0B, 0x00, 'a', 'b', 0x00, 0x00, 0x00}));
     ASSERT_EQ(decoded.verdict, PacketVerdict::ZeroInText);
     EXPECT_EQ(decoded.zeroByteOffset, 6u);
 }
@@ -124,7 +124,7 @@ class EscapeTable : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(EscapeTable, RendersOneLine)
 {
-    EXPECT_EQ(vokra::demo::escapeText(GetParam().input), GetParam().expected);
+    EXPECT_EQ(vokra::demo::EscapeText(GetParam().input), GetParam().expected);
 }
 
 std::string printableAsciiWithoutQuoteAndBackslash()
@@ -155,7 +155,7 @@ TEST(EscapeText, EveryByteValueComesOutAsPrintableAscii)
     std::string all;
     for (int c = 0; c < 256; ++c)
         all += static_cast<char>(c);
-    for (char c : vokra::demo::escapeText(all)) {
+    for (char c : vokra::demo::EscapeText(all)) {
         const auto byte = static_cast<unsigned char>(c);
         EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << "raw byte " << int(byte) << " in output";
     }
@@ -171,7 +171,7 @@ protected:
 
 TEST_P(Utf8EscapeTable, RendersOneLine)
 {
-    EXPECT_EQ(vokra::demo::escapeText(GetParam().input), GetParam().expected);
+    EXPECT_EQ(vokra::demo::EscapeText(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +200,7 @@ class CompleteTable : public ::testing::TestWithParam<CompleteCase> {};
 
 TEST_P(CompleteTable, KnowsFromTheHeader)
 {
-    EXPECT_EQ(vokra::demo::isPacketComplete(GetParam().input), GetParam().complete);
+    EXPECT_EQ(vokra::demo::IsPacketComplete(GetParam().input), GetParam().complete);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompleteCase{"Nothing", "", false},
         CompleteCase{"LengthOnly", bytes({0x0A, 0x00}), false},
-        CompleteCase{"HeaderOnly", kHello.substr(0, 4), false},
-        CompleteCase{"OneByteShort", kHello.substr(0, 9), false},
-        CompleteCase{"Whole", kHello, true},
-        CompleteCase{"ExtraBytes", kHello + "x", true},
+        CompleteCase{"HeaderOnly", HelloPacket.substr(0, 4), false},
+        CompleteCase{"OneByteShort", HelloPacket.substr(0, 9), false},
+        CompleteCase{"Whole", HelloPacket, true},
+        CompleteCase{"ExtraBytes", HelloPacket + "x", true},
         // Lengths no packet can have: wrong however many bytes follow.
         CompleteCase{"LengthBelowTheSmallestPacket", bytes({0x04, 0x00, 0x0B, 0x00}), true},
         CompleteCase{"LengthZero", bytes({0x00, 0x00, 0x0B, 0x00}), true},
@@ -233,7 +233,7 @@ class ReportTable : public ::testing::TestWithParam<ReportCase> {};
 TEST_P(ReportTable, FormatsOneLine)
 {
     const ReportCase& c = GetParam();
-    EXPECT_EQ(vokra::demo::formatPacketReport(vokra::demo::decodeNoticePacket(c.input), c.input), c.expected);
+    EXPECT_EQ(vokra::demo::FormatPacketReport(vokra::demo::DecodeNoticePacket(c.input), c.input), c.expected);
 }
 
 // Far longer than any packet: the report must not grow with it.
@@ -250,14 +250,14 @@ std::string oversizedReport()
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportTable,
     ::testing::Values(
-        ReportCase{"Notice", kHello, "notice (10 bytes, code 11): \"Hello\""},
+        ReportCase{"Notice", HelloPacket, "notice (10 bytes, code 11): \"Hello\""},
         ReportCase{"NoticeTextEscaped", bytes({0x0A, 0x00, 0x0B, 0x00, 'a', 0x0A, 0xE9, '"', 0x09, 0x00}),
                    "notice (10 bytes, code 11): \"a\\n\\xE9\\\"\\t\""},
         ReportCase{"EmptyConnection", "", "malformed packet (empty): 0 bytes"},
         ReportCase{"ShortHeader", bytes({0x0A, 0x00}), "malformed packet (truncated: header needs 4 bytes): 2 bytes: 0A 00"},
-        ReportCase{"Truncated", kHello.substr(0, 6),
+        ReportCase{"Truncated", HelloPacket.substr(0, 6),
                    "malformed packet (truncated: length field says 10): 6 bytes: 0A 00 0B 00 48 65"},
-        ReportCase{"ExtraByte", kHello + 'X',
+        ReportCase{"ExtraByte", HelloPacket + 'X',
                    "malformed packet (wrong length: length field says 10): 11 bytes: 0A 00 0B 00 48 65 6C 6C 6F 00 58"},
         ReportCase{"ImpossibleLength", bytes({0x04, 0x00, 0x0B, 0x00}),
                    "malformed packet (wrong length: length field says 4, below the minimum 5): 4 bytes: 04 00 0B 00"},

@@ -16,12 +16,12 @@
 
 namespace {
 
-const std::set<int> kAppIconSizes = {16, 24, 32, 48, 128};
+const std::set<int> AppIconSizes = {16, 24, 32, 48, 128};
 
 TEST(AppIcon, HoldsOneSquareIconPerSize)
 {
     const wxIconBundle bundle = LoadIconResource("APPICON");
-    ASSERT_EQ(bundle.GetIconCount(), kAppIconSizes.size());
+    ASSERT_EQ(bundle.GetIconCount(), AppIconSizes.size());
 
     std::set<int> sizes;
     for (std::size_t i = 0; i < bundle.GetIconCount(); ++i) {
@@ -30,7 +30,7 @@ TEST(AppIcon, HoldsOneSquareIconPerSize)
         EXPECT_EQ(icon.GetWidth(), icon.GetHeight()) << "icon " << i;
         sizes.insert(icon.GetWidth());
     }
-    EXPECT_EQ(sizes, kAppIconSizes);
+    EXPECT_EQ(sizes, AppIconSizes);
 }
 
 // A lost alpha channel shows up as a filled square behind the envelope in the title bar.
@@ -79,7 +79,7 @@ std::vector<std::string> DifferingPixels(const wxImage& a, const wxImage& b)
 TEST(AppIcon, ShowsThePixelsOfTheRepositoryPngs)
 {
     const wxIconBundle bundle = LoadIconResource("APPICON");
-    for (int size : kAppIconSizes) {
+    for (int size : AppIconSizes) {
         SCOPED_TRACE(testing::Message() << size << " px");
         const wxImage png = ReadRepositoryPng(size);
         ASSERT_TRUE(png.IsOk());
