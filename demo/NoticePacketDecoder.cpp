@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cwctype>
 
-namespace vokra::demo {
+namespace vokra::demo
+{
 
-namespace {
+namespace
+{
 
 // Bytes arrive in a char buffer; char is signed here, so every byte that
 // takes part in arithmetic goes through this first (0x80 must stay 128).
@@ -26,20 +28,22 @@ std::uint16_t LittleEndian16(std::string_view bytes, std::size_t index)
     return static_cast<std::uint16_t>(ByteAt(bytes, index) | (ByteAt(bytes, index + 1) << 8));
 }
 
-}  // namespace
+} // namespace
 
 DecodedPacket DecodeNoticePacket(std::string_view bytes)
 {
     DecodedPacket result;
     result.receivedBytes = bytes.size();
 
-    if (bytes.empty()) {
+    if (bytes.empty())
+    {
         result.verdict = PacketVerdict::Empty;
         return result;
     }
     if (bytes.size() >= 2)
         result.lengthField = LittleEndian16(bytes, 0);
-    if (bytes.size() < HeaderBytes) {
+    if (bytes.size() < HeaderBytes)
+    {
         result.verdict = PacketVerdict::Truncated;
         return result;
     }
@@ -48,34 +52,41 @@ DecodedPacket DecodeNoticePacket(std::string_view bytes)
     const std::size_t declared = *result.lengthField;
     // A length below header + terminator can never describe a packet, even
     // if exactly that many bytes arrived.
-    if (declared < MinPacketBytes) {
+    if (declared < MinPacketBytes)
+    {
         result.verdict = PacketVerdict::WrongLength;
         return result;
     }
-    if (bytes.size() < declared) {
+    if (bytes.size() < declared)
+    {
         result.verdict = PacketVerdict::Truncated;
         return result;
     }
-    if (bytes.size() > declared) {
+    if (bytes.size() > declared)
+    {
         result.verdict = PacketVerdict::WrongLength;
         return result;
     }
-    if (*result.commandCode != NoticeCommandCode) {
+    if (*result.commandCode != NoticeCommandCode)
+    {
         result.verdict = PacketVerdict::WrongCommand;
         return result;
     }
-    if (bytes.back() != '\0') {
+    if (bytes.back() != '\0')
+    {
         result.verdict = PacketVerdict::MissingTerminator;
         return result;
     }
 
     const std::string_view text = bytes.substr(HeaderBytes, bytes.size() - MinPacketBytes);
-    if (const auto zero = text.find('\0'); zero != std::string_view::npos) {
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos)
+    {
         result.verdict = PacketVerdict::ZeroInText;
         result.zeroByteOffset = HeaderBytes + zero;
         return result;
     }
-    if (text.size() > MaxNoticeLength) {
+    if (text.size() > MaxNoticeLength)
+    {
         result.verdict = PacketVerdict::TextTooLong;
         return result;
     }
@@ -87,15 +98,24 @@ DecodedPacket DecodeNoticePacket(std::string_view bytes)
 
 const char* VerdictName(PacketVerdict verdict)
 {
-    switch (verdict) {
-    case PacketVerdict::Ok: return "ok";
-    case PacketVerdict::Empty: return "empty";
-    case PacketVerdict::Truncated: return "truncated";
-    case PacketVerdict::WrongLength: return "wrong length";
-    case PacketVerdict::WrongCommand: return "wrong command code";
-    case PacketVerdict::MissingTerminator: return "missing terminator";
-    case PacketVerdict::ZeroInText: return "zero byte inside text";
-    case PacketVerdict::TextTooLong: return "text too long";
+    switch (verdict)
+    {
+    case PacketVerdict::Ok:
+        return "ok";
+    case PacketVerdict::Empty:
+        return "empty";
+    case PacketVerdict::Truncated:
+        return "truncated";
+    case PacketVerdict::WrongLength:
+        return "wrong length";
+    case PacketVerdict::WrongCommand:
+        return "wrong command code";
+    case PacketVerdict::MissingTerminator:
+        return "missing terminator";
+    case PacketVerdict::ZeroInText:
+        return "zero byte inside text";
+    case PacketVerdict::TextTooLong:
+        return "text too long";
     }
     return "unknown";
 }
@@ -103,7 +123,8 @@ const char* VerdictName(PacketVerdict verdict)
 std::string DescribeVerdict(const DecodedPacket& packet)
 {
     std::string out = VerdictName(packet.verdict);
-    switch (packet.verdict) {
+    switch (packet.verdict)
+    {
     case PacketVerdict::Truncated:
         if (!packet.commandCode)
             out += ": header needs " + std::to_string(HeaderBytes) + " bytes";
@@ -116,15 +137,15 @@ std::string DescribeVerdict(const DecodedPacket& packet)
             out += ", below the minimum " + std::to_string(MinPacketBytes);
         break;
     case PacketVerdict::WrongCommand:
-        out += ": " + std::to_string(*packet.commandCode) + ", expected " +
-               std::to_string(NoticeCommandCode);
+        out += ": " + std::to_string(*packet.commandCode) + ", expected "
+               + std::to_string(NoticeCommandCode);
         break;
     case PacketVerdict::ZeroInText:
         out += " at offset " + std::to_string(packet.zeroByteOffset);
         break;
     case PacketVerdict::TextTooLong:
-        out += ": " + std::to_string(packet.receivedBytes - MinPacketBytes) + " bytes, at most " +
-               std::to_string(MaxNoticeLength);
+        out += ": " + std::to_string(packet.receivedBytes - MinPacketBytes) + " bytes, at most "
+               + std::to_string(MaxNoticeLength);
         break;
     case PacketVerdict::Ok:
     case PacketVerdict::Empty:
@@ -140,23 +161,39 @@ std::string EscapeText(std::string_view text)
     out.reserve(text.size());
     std::mbstate_t state{};
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         const DecodedCharacter decoded = DecodeLocalCharacter(text.substr(i), state);
         const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
-        switch (decoded.length == 0 ? 0 : decoded.character) {
-        case L'\n': out += "\\n"; break;
-        case L'\r': out += "\\r"; break;
-        case L'\t': out += "\\t"; break;
-        case L'\\': out += "\\\\"; break;
-        case L'"': out += "\\\""; break;
+        switch (decoded.length == 0 ? 0 : decoded.character)
+        {
+        case L'\n':
+            out += "\\n";
+            break;
+        case L'\r':
+            out += "\\r";
+            break;
+        case L'\t':
+            out += "\\t";
+            break;
+        case L'\\':
+            out += "\\\\";
+            break;
+        case L'"':
+            out += "\\\"";
+            break;
         default:
             // A control character (C1 ones too) or a byte that does not decode.
-            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character))) {
-                for (std::size_t k = 0; k < length; ++k) {
+            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character)))
+            {
+                for (std::size_t k = 0; k < length; ++k)
+                {
                     out += "\\x";
                     AppendHexByte(out, static_cast<unsigned char>(text[i + k]));
                 }
-            } else {
+            }
+            else
+            {
                 out.append(text, i, length);
             }
         }
@@ -185,15 +222,16 @@ std::string HexDump(std::string_view bytes, std::size_t maxBytes)
 
 std::string FormatPacketReport(const DecodedPacket& packet, std::string_view bytes)
 {
-    if (packet.verdict == PacketVerdict::Ok) {
-        return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code " +
-               std::to_string(*packet.commandCode) + "): \"" + EscapeText(packet.text) + "\"";
+    if (packet.verdict == PacketVerdict::Ok)
+    {
+        return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code "
+               + std::to_string(*packet.commandCode) + "): \"" + EscapeText(packet.text) + "\"";
     }
-    std::string out = "malformed packet (" + DescribeVerdict(packet) + "): " +
-                      std::to_string(bytes.size()) + " bytes";
+    std::string out = "malformed packet (" + DescribeVerdict(packet)
+                      + "): " + std::to_string(bytes.size()) + " bytes";
     if (!bytes.empty())
         out += ": " + HexDump(bytes, ReportHexBytes);
     return out;
 }
 
-}  // namespace vokra::demo
+} // namespace vokra::demo

@@ -13,21 +13,23 @@
 #include <string>
 #include <string_view>
 
-namespace vokra::demo {
+namespace vokra::demo
+{
 
-
-enum class PacketVerdict {
+enum class PacketVerdict
+{
     Ok,
-    Empty,              // the connection carried no bytes at all
-    Truncated,          // header incomplete, or fewer bytes than the length field says
-    WrongLength,        // length field disagrees with what arrived (extra bytes, or impossible value)
-    WrongCommand,       // command code is not the notice code
-    MissingTerminator,  // last byte is not zero
-    ZeroInText,         // a zero byte before the terminator
-    TextTooLong,        // well-formed, but longer than any sender may produce
+    Empty,        // the connection carried no bytes at all
+    Truncated,    // header incomplete, or fewer bytes than the length field says
+    WrongLength,  // length field disagrees with what arrived (extra bytes, or impossible value)
+    WrongCommand, // command code is not the notice code
+    MissingTerminator, // last byte is not zero
+    ZeroInText,        // a zero byte before the terminator
+    TextTooLong,       // well-formed, but longer than any sender may produce
 };
 
-struct DecodedPacket {
+struct DecodedPacket
+{
     PacketVerdict verdict = PacketVerdict::Empty;
     std::size_t receivedBytes = 0;
     // Filled in as far as the bytes go, whatever the verdict, so a report
@@ -72,4 +74,4 @@ inline constexpr std::size_t ReportHexBytes = 160;
 //   malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43
 std::string FormatPacketReport(const DecodedPacket& packet, std::string_view bytes);
 
-}  // namespace vokra::demo
+} // namespace vokra::demo

@@ -24,7 +24,8 @@
 #include <string>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -36,7 +37,8 @@ constexpr double DefaultIdleSeconds = 10.0;
 // Keeps deadlines far from the clock's range limits.
 constexpr double MaxSeconds = 1e8;
 
-struct Options {
+struct Options
+{
     std::string host = "127.0.0.1";
     unsigned port = 0;
     std::string portFile;
@@ -49,35 +51,37 @@ struct Options {
 void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
-        "Usage: %s [options]\n"
-        "\n"
-        "Demo listener for Vokra notices: accepts TCP connections on a loopback\n"
-        "address and prints one line per connection, describing the notice packet\n"
-        "it carried or what was wrong with it. Nothing is sent back.\n"
-        "\n"
-        "Options:\n"
-        "  --host ADDRESS         loopback IPv4 address to listen on, in 127.0.0.0/8,\n"
-        "                         or \"localhost\" (default 127.0.0.1)\n"
-        "  --port N               TCP port; 0 lets the system choose (default 0)\n"
-        "  --port-file PATH       once listening, write the port number to PATH\n"
-        "                         (replaced atomically, for scripts to wait on)\n"
-        "  --max-connections N    exit after N connections (default: no limit)\n"
-        "  --timeout SECONDS      exit after SECONDS in total (default: no limit)\n"
-        "  --idle-timeout SECONDS drop a connection that stays silent this long\n"
-        "                         before its packet is complete (default 10)\n"
-        "  --help                 show this help and exit\n"
-        "\n"
-        "Output: \"listening on HOST:PORT\", then one line per connection, as soon\n"
-        "as its packet is complete (the length in its header says when) or its\n"
-        "stream ends; text is shown in the locale's encoding, with control\n"
-        "characters and bytes that do not decode as \\xHH. For example:\n"
-        "  #1 from 127.0.0.1:50412: notice (10 bytes, code 11): \"Hello\"\n"
-        "  #2 from 127.0.0.1:50413: malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43\n"
-        "  #3 from 127.0.0.1:50414: dropped (idle for 10 s with the packet incomplete): 0 bytes so far\n"
-        "\n"
-        "Exit status: 0 when stopped by --max-connections, --timeout, SIGINT or\n"
-        "SIGTERM; 1 on a runtime error; 2 on bad options.\n",
-        ProgramName);
+                 "Usage: %s [options]\n"
+                 "\n"
+                 "Demo listener for Vokra notices: accepts TCP connections on a loopback\n"
+                 "address and prints one line per connection, describing the notice packet\n"
+                 "it carried or what was wrong with it. Nothing is sent back.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --host ADDRESS         loopback IPv4 address to listen on, in 127.0.0.0/8,\n"
+                 "                         or \"localhost\" (default 127.0.0.1)\n"
+                 "  --port N               TCP port; 0 lets the system choose (default 0)\n"
+                 "  --port-file PATH       once listening, write the port number to PATH\n"
+                 "                         (replaced atomically, for scripts to wait on)\n"
+                 "  --max-connections N    exit after N connections (default: no limit)\n"
+                 "  --timeout SECONDS      exit after SECONDS in total (default: no limit)\n"
+                 "  --idle-timeout SECONDS drop a connection that stays silent this long\n"
+                 "                         before its packet is complete (default 10)\n"
+                 "  --help                 show this help and exit\n"
+                 "\n"
+                 "Output: \"listening on HOST:PORT\", then one line per connection, as soon\n"
+                 "as its packet is complete (the length in its header says when) or its\n"
+                 "stream ends; text is shown in the locale's encoding, with control\n"
+                 "characters and bytes that do not decode as \\xHH. For example:\n"
+                 "  #1 from 127.0.0.1:50412: notice (10 bytes, code 11): \"Hello\"\n"
+                 "  #2 from 127.0.0.1:50413: malformed packet (missing terminator): 7 bytes: 07 00 "
+                 "0B 00 41 42 43\n"
+                 "  #3 from 127.0.0.1:50414: dropped (idle for 10 s with the packet incomplete): 0 "
+                 "bytes so far\n"
+                 "\n"
+                 "Exit status: 0 when stopped by --max-connections, --timeout, SIGINT or\n"
+                 "SIGTERM; 1 on a runtime error; 2 on bad options.\n",
+                 ProgramName);
 }
 
 [[noreturn]] void UsageError(const std::string& message)
@@ -92,7 +96,8 @@ bool ParseUnsigned(const std::string& text, unsigned long max, unsigned long& va
     if (text.empty() || text.size() > 20)
         return false;
     unsigned long result = 0;
-    for (char c : text) {
+    for (char c : text)
+    {
         if (c < '0' || c > '9')
             return false;
         const unsigned long digit = static_cast<unsigned long>(c - '0');
@@ -111,7 +116,8 @@ bool ParsePositiveSeconds(const std::string& text, double& value)
         return false;
     bool sawDigit = false;
     bool sawPoint = false;
-    for (char c : text) {
+    for (char c : text)
+    {
         if (c >= '0' && c <= '9')
             sawDigit = true;
         else if (c == '.' && !sawPoint)
@@ -128,11 +134,13 @@ bool ParsePositiveSeconds(const std::string& text, double& value)
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         std::string arg = argv[i];
         std::string value;
         bool hasInlineValue = false;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
+        {
             value = arg.substr(eq + 1);
             arg.resize(eq);
             hasInlineValue = true;
@@ -145,39 +153,53 @@ Options ParseOptions(int argc, char** argv)
             return argv[++i];
         };
 
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--help" || arg == "-h")
+        {
             if (hasInlineValue)
                 UsageError("option --help takes no value");
             options.help = true;
-        } else if (arg == "--host") {
+        }
+        else if (arg == "--host")
+        {
             options.host = takeValue();
-        } else if (arg == "--port") {
+        }
+        else if (arg == "--port")
+        {
             const std::string text = takeValue();
             unsigned long port = 0;
             if (!ParseUnsigned(text, 65535, port))
                 UsageError("--port must be a number from 0 to 65535, not '" + text + "'");
             options.port = static_cast<unsigned>(port);
-        } else if (arg == "--port-file") {
+        }
+        else if (arg == "--port-file")
+        {
             options.portFile = takeValue();
             if (options.portFile.empty())
                 UsageError("--port-file needs a non-empty path");
-        } else if (arg == "--max-connections") {
+        }
+        else if (arg == "--max-connections")
+        {
             const std::string text = takeValue();
             unsigned long count = 0;
             if (!ParseUnsigned(text, ULONG_MAX, count) || count == 0)
-                UsageError("--max-connections must be a whole number of at least 1, not '" + text + "'");
+                UsageError("--max-connections must be a whole number of at least 1, not '" + text
+                           + "'");
             options.maxConnections = count;
-        } else if (arg == "--timeout" || arg == "--idle-timeout") {
+        }
+        else if (arg == "--timeout" || arg == "--idle-timeout")
+        {
             const std::string text = takeValue();
             double seconds = 0;
             if (!ParsePositiveSeconds(text, seconds))
-                UsageError(arg + " must be a number of seconds above 0 (at most 100000000), not '" +
-                           text + "'");
+                UsageError(arg + " must be a number of seconds above 0 (at most 100000000), not '"
+                           + text + "'");
             if (arg == "--timeout")
                 options.timeoutSeconds = seconds;
             else
                 options.idleSeconds = seconds;
-        } else {
+        }
+        else
+        {
             UsageError("unknown argument '" + std::string(argv[i]) + "'");
         }
     }
@@ -189,14 +211,17 @@ in_addr ResolveLoopbackHost(const std::string& host)
 {
     const std::string numeric = host == "localhost" ? "127.0.0.1" : host;
     in_addr address{};
-    if (inet_pton(AF_INET, numeric.c_str(), &address) != 1) {
+    if (inet_pton(AF_INET, numeric.c_str(), &address) != 1)
+    {
         if (host.find(':') != std::string::npos)
-            UsageError("--host '" + host + "': only IPv4 loopback addresses (127.0.0.0/8) are supported");
-        UsageError("--host '" + host + "' is not an IPv4 address; use a loopback address such as 127.0.0.1");
+            UsageError("--host '" + host
+                       + "': only IPv4 loopback addresses (127.0.0.0/8) are supported");
+        UsageError("--host '" + host
+                   + "' is not an IPv4 address; use a loopback address such as 127.0.0.1");
     }
     if ((ntohl(address.s_addr) >> 24) != 127)
-        UsageError("refusing to listen on " + host +
-                   ": this demo listens on loopback addresses (127.0.0.0/8) only");
+        UsageError("refusing to listen on " + host
+                   + ": this demo listens on loopback addresses (127.0.0.0/8) only");
     return address;
 }
 
@@ -220,17 +245,18 @@ bool SetFlags(int fd, int fdFlags, int statusFlags)
 {
     const int fdOld = fcntl(fd, F_GETFD);
     const int statusOld = fcntl(fd, F_GETFL);
-    return fdOld >= 0 && statusOld >= 0 && fcntl(fd, F_SETFD, fdOld | fdFlags) == 0 &&
-           fcntl(fd, F_SETFL, statusOld | statusFlags) == 0;
+    return fdOld >= 0 && statusOld >= 0 && fcntl(fd, F_SETFD, fdOld | fdFlags) == 0
+           && fcntl(fd, F_SETFL, statusOld | statusFlags) == 0;
 }
 
 bool InstallStopHandlers()
 {
     if (pipe(g_stopPipe) != 0)
         return false;
-    if (!SetFlags(g_stopPipe[0], FD_CLOEXEC, O_NONBLOCK) || !SetFlags(g_stopPipe[1], FD_CLOEXEC, O_NONBLOCK))
+    if (!SetFlags(g_stopPipe[0], FD_CLOEXEC, O_NONBLOCK)
+        || !SetFlags(g_stopPipe[1], FD_CLOEXEC, O_NONBLOCK))
         return false;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
@@ -269,22 +295,27 @@ bool WritePortFile(const std::string& path, unsigned port)
     // never reads a half-written number.
     const std::string temp = path + ".tmp." + std::to_string(getpid());
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "%s: cannot create %s: %s\n", ProgramName, temp.c_str(), std::strerror(errno));
+    if (fd < 0)
+    {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", ProgramName, temp.c_str(),
+                     std::strerror(errno));
         return false;
     }
     const std::string content = std::to_string(port) + "\n";
-    const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    const bool written
+        = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
     const int writeErrno = errno;
-    if (close(fd) != 0 || !written) {
+    if (close(fd) != 0 || !written)
+    {
         std::fprintf(stderr, "%s: cannot write %s: %s\n", ProgramName, temp.c_str(),
                      std::strerror(written ? errno : writeErrno));
         unlink(temp.c_str());
         return false;
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "%s: cannot rename %s to %s: %s\n", ProgramName, temp.c_str(), path.c_str(),
-                     std::strerror(errno));
+    if (rename(temp.c_str(), path.c_str()) != 0)
+    {
+        std::fprintf(stderr, "%s: cannot rename %s to %s: %s\n", ProgramName, temp.c_str(),
+                     path.c_str(), std::strerror(errno));
         unlink(temp.c_str());
         return false;
     }
@@ -309,51 +340,67 @@ Clock::duration ToDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-enum class ReadEnd { PacketComplete, EndOfStream, Idle, ListenerTimeout, Stopping, Error };
+enum class ReadEnd
+{
+    PacketComplete,
+    EndOfStream,
+    Idle,
+    ListenerTimeout,
+    Stopping,
+    Error
+};
 
-struct ConnectionRead {
+struct ConnectionRead
+{
     ReadEnd end = ReadEnd::EndOfStream;
     std::string bytes;
     int error = 0;
 };
 
-ConnectionRead ReadConnection(int fd, Clock::duration idle, std::optional<Clock::time_point> deadline)
+ConnectionRead ReadConnection(int fd, Clock::duration idle,
+                              std::optional<Clock::time_point> deadline)
 {
     ConnectionRead result;
     char buffer[4096];
     auto idleUntil = Clock::now() + idle;
-    for (;;) {
+    for (;;)
+    {
         const bool deadlineFirst = deadline && *deadline <= idleUntil;
         const auto waitUntil = deadlineFirst ? *deadline : idleUntil;
-        if (Clock::now() >= waitUntil) {
+        if (Clock::now() >= waitUntil)
+        {
             result.end = deadlineFirst ? ReadEnd::ListenerTimeout : ReadEnd::Idle;
             return result;
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
         const int ready = poll(fds, 2, PollMillisUntil(waitUntil));
-        if (ready < 0) {
+        if (ready < 0)
+        {
             if (errno == EINTR)
                 continue;
             result.end = ReadEnd::Error;
             result.error = errno;
             return result;
         }
-        if (fds[1].revents != 0) {
+        if (fds[1].revents != 0)
+        {
             result.end = ReadEnd::Stopping;
             return result;
         }
         if (fds[0].revents == 0)
-            continue;  // woke for the time check at the top
+            continue; // woke for the time check at the top
 
         const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-        if (got < 0) {
+        if (got < 0)
+        {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
             result.end = ReadEnd::Error;
             result.error = errno;
             return result;
         }
-        if (got == 0) {
+        if (got == 0)
+        {
             result.end = ReadEnd::EndOfStream;
             return result;
         }
@@ -362,7 +409,8 @@ ConnectionRead ReadConnection(int fd, Clock::duration idle, std::optional<Clock:
         result.bytes.append(buffer, static_cast<std::size_t>(got));
         // The window keeps its connection open while its result box is up:
         // a notice is reported once its bytes are all there.
-        if (vokra::demo::IsPacketComplete(result.bytes)) {
+        if (vokra::demo::IsPacketComplete(result.bytes))
+        {
             result.end = ReadEnd::PacketComplete;
             return result;
         }
@@ -380,12 +428,15 @@ std::string DroppedReport(const std::string& reason, const std::string& bytes)
 
 std::string ReportConnection(const ConnectionRead& read, const Options& options)
 {
-    switch (read.end) {
+    switch (read.end)
+    {
     case ReadEnd::PacketComplete:
     case ReadEnd::EndOfStream:
-        return vokra::demo::FormatPacketReport(vokra::demo::DecodeNoticePacket(read.bytes), read.bytes);
+        return vokra::demo::FormatPacketReport(vokra::demo::DecodeNoticePacket(read.bytes),
+                                               read.bytes);
     case ReadEnd::Idle:
-        return DroppedReport("idle for " + FormatSeconds(options.idleSeconds) + " s with the packet incomplete",
+        return DroppedReport("idle for " + FormatSeconds(options.idleSeconds)
+                                 + " s with the packet incomplete",
                              read.bytes);
     case ReadEnd::ListenerTimeout:
         return DroppedReport("listener timeout reached", read.bytes);
@@ -400,7 +451,8 @@ std::string ReportConnection(const ConnectionRead& read, const Options& options)
 int OpenListener(const in_addr& host, unsigned port, sockaddr_in& bound)
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         std::fprintf(stderr, "%s: socket: %s\n", ProgramName, std::strerror(errno));
         return -1;
     }
@@ -408,7 +460,8 @@ int OpenListener(const in_addr& host, unsigned port, sockaddr_in& bound)
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     // Non-blocking, so a client that vanishes between poll() and accept()
     // cannot leave accept() waiting past --timeout.
-    if (!SetFlags(fd, FD_CLOEXEC, O_NONBLOCK)) {
+    if (!SetFlags(fd, FD_CLOEXEC, O_NONBLOCK))
+    {
         std::fprintf(stderr, "%s: fcntl: %s\n", ProgramName, std::strerror(errno));
         close(fd);
         return -1;
@@ -418,19 +471,22 @@ int OpenListener(const in_addr& host, unsigned port, sockaddr_in& bound)
     address.sin_family = AF_INET;
     address.sin_addr = host;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::fprintf(stderr, "%s: cannot listen on %s: %s\n", ProgramName, FormatEndpoint(address).c_str(),
-                     std::strerror(errno));
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    {
+        std::fprintf(stderr, "%s: cannot listen on %s: %s\n", ProgramName,
+                     FormatEndpoint(address).c_str(), std::strerror(errno));
         close(fd);
         return -1;
     }
-    if (listen(fd, 16) != 0) {
+    if (listen(fd, 16) != 0)
+    {
         std::fprintf(stderr, "%s: listen: %s\n", ProgramName, std::strerror(errno));
         close(fd);
         return -1;
     }
     socklen_t length = sizeof bound;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+    {
         std::fprintf(stderr, "%s: getsockname: %s\n", ProgramName, std::strerror(errno));
         close(fd);
         return -1;
@@ -438,21 +494,24 @@ int OpenListener(const in_addr& host, unsigned port, sockaddr_in& bound)
     return fd;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     // Notices are shown in the terminal's encoding, as the sender wrote them.
     UseLocalEncoding();
     const Options options = ParseOptions(argc, argv);
-    if (options.help) {
+    if (options.help)
+    {
         PrintUsage(stdout);
         return 0;
     }
     const in_addr host = ResolveLoopbackHost(options.host);
 
-    if (!InstallStopHandlers()) {
-        std::fprintf(stderr, "%s: cannot set up signal handling: %s\n", ProgramName, std::strerror(errno));
+    if (!InstallStopHandlers())
+    {
+        std::fprintf(stderr, "%s: cannot set up signal handling: %s\n", ProgramName,
+                     std::strerror(errno));
         return ExitRuntimeError;
     }
     // --timeout counts from start, before any connection.
@@ -465,7 +524,8 @@ int main(int argc, char** argv)
     const int listenFd = OpenListener(host, options.port, bound);
     if (listenFd < 0)
         return ExitRuntimeError;
-    if (!options.portFile.empty() && !WritePortFile(options.portFile, ntohs(bound.sin_port))) {
+    if (!options.portFile.empty() && !WritePortFile(options.portFile, ntohs(bound.sin_port)))
+    {
         close(listenFd);
         return ExitRuntimeError;
     }
@@ -474,18 +534,22 @@ int main(int argc, char** argv)
     unsigned long handled = 0;
     const char* stopReason = nullptr;
     int exitCode = 0;
-    while (stopReason == nullptr) {
-        if (options.maxConnections && handled >= *options.maxConnections) {
+    while (stopReason == nullptr)
+    {
+        if (options.maxConnections && handled >= *options.maxConnections)
+        {
             stopReason = "--max-connections reached";
             break;
         }
-        if (deadline && Clock::now() >= *deadline) {
+        if (deadline && Clock::now() >= *deadline)
+        {
             stopReason = "--timeout reached";
             break;
         }
         pollfd fds[2] = {{listenFd, POLLIN, 0}, {g_stopPipe[0], POLLIN, 0}};
         const int ready = poll(fds, 2, deadline ? PollMillisUntil(*deadline) : -1);
-        if (ready < 0) {
+        if (ready < 0)
+        {
             if (errno == EINTR)
                 continue;
             std::fprintf(stderr, "%s: poll: %s\n", ProgramName, std::strerror(errno));
@@ -500,9 +564,10 @@ int main(int argc, char** argv)
         sockaddr_in peer{};
         socklen_t peerLength = sizeof peer;
         const int fd = accept(listenFd, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-        if (fd < 0) {
-            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED ||
-                errno == EPROTO)
+        if (fd < 0)
+        {
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNABORTED
+                || errno == EPROTO)
                 continue;
             std::fprintf(stderr, "%s: accept: %s\n", ProgramName, std::strerror(errno));
             exitCode = ExitRuntimeError;
@@ -511,8 +576,8 @@ int main(int argc, char** argv)
         ++handled;
         const ConnectionRead read = ReadConnection(fd, idle, deadline);
         close(fd);
-        EmitLine("#" + std::to_string(handled) + " from " + FormatEndpoint(peer) + ": " +
-                 ReportConnection(read, options));
+        EmitLine("#" + std::to_string(handled) + " from " + FormatEndpoint(peer) + ": "
+                 + ReportConnection(read, options));
     }
     close(listenFd);
 

@@ -49,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(IsOneShowableLine(FormatPacketReport(packet, bytes)));
     uselocale(previous);
     // Complete exactly when more bytes could not change the verdict.
-    Require(IsPacketComplete(bytes)
-            == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
+    Require(
+        IsPacketComplete(bytes)
+        == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
     if (packet.verdict == PacketVerdict::Ok)
     {
         // Accepted only what a sender would have built from that text.
