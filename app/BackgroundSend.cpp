@@ -28,21 +28,21 @@ BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string
     packet.erase(0, written);
 
     shared->finishedCallback = std::move(finished);
-    worker = std::thread([state = shared, host = std::move(host), port, packet = std::move(packet),
-                          waitLimit] {
-        using Clock = NoticeConnection::Clock;
-        // The limit bounds the connection and the write each, as the window
-        // always has. Connect() carries on with a connection already begun.
-        SendResult result = state->connection.Connect(host, port, Clock::now() + waitLimit);
-        if (result.Succeeded())
-            result = state->connection.WriteAll(packet, Clock::now() + waitLimit);
+    worker = std::thread(
+        [state = shared, host = std::move(host), port, packet = std::move(packet), waitLimit] {
+            using Clock = NoticeConnection::Clock;
+            // The limit bounds the connection and the write each, as the window
+            // always has. Connect() carries on with a connection already begun.
+            SendResult result = state->connection.Connect(host, port, Clock::now() + waitLimit);
+            if (result.Succeeded())
+                result = state->connection.WriteAll(packet, Clock::now() + waitLimit);
 
-        std::lock_guard<std::mutex> lock(state->mutex);
-        state->result = result;
-        state->finished = true;
-        if (state->finishedCallback)
-            state->finishedCallback();
-    });
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->result = result;
+            state->finished = true;
+            if (state->finishedCallback)
+                state->finishedCallback();
+        });
 }
 
 BackgroundSend::~BackgroundSend()
@@ -69,10 +69,7 @@ SendResult BackgroundSend::Result() const
     return shared->result;
 }
 
-void BackgroundSend::Cancel()
-{
-    shared->connection.Cancel();
-}
+void BackgroundSend::Cancel() { shared->connection.Cancel(); }
 
 void BackgroundSend::CloseConnection()
 {

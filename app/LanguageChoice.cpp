@@ -13,7 +13,7 @@ std::string WithoutCodesetOrModifier(const std::string& locale)
 bool IsEnglish(const std::string& language)
 {
     return language == "C" || language == "POSIX" || language == "en"
-        || language.rfind("en_", 0) == 0;
+           || language.rfind("en_", 0) == 0;
 }
 
 std::vector<std::string> SplitList(const std::string& list)
@@ -31,8 +31,8 @@ std::vector<std::string> SplitList(const std::string& list)
 }
 } // namespace
 
-std::vector<std::string> PreferredLanguages(
-    const std::function<const char*(const char*)>& environment)
+std::vector<std::string>
+PreferredLanguages(const std::function<const char*(const char*)>& environment)
 {
     std::vector<std::string> asked;
     const char* list = environment("LANGUAGE");

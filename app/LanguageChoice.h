@@ -13,7 +13,6 @@
 // Codesets and modifiers are dropped ("de_DE.UTF-8@euro" gives "de_DE"). The
 // list stops before the first English, C or POSIX entry: the program speaks
 // English without a catalogue, so nothing after it is wanted.
-std::vector<std::string> PreferredLanguages(
-    const std::function<const char*(const char*)>& environment = [](const char* name) {
-        return static_cast<const char*>(std::getenv(name));
-    });
+std::vector<std::string>
+PreferredLanguages(const std::function<const char*(const char*)>& environment
+                   = [](const char* name) { return static_cast<const char*>(std::getenv(name)); });

@@ -15,10 +15,7 @@ std::size_t CharactersThatFit(const wxString& text)
     return MessageToLocalBytes(text, MaxNoticeLength).charactersUsed;
 }
 
-bool IsTooLong(const wxString& text)
-{
-    return CharactersThatFit(text) < text.length();
-}
+bool IsTooLong(const wxString& text) { return CharactersThatFit(text) < text.length(); }
 } // namespace
 
 void VokraNoticeFrame::OnMessageTextChanged(wxCommandEvent& /*event*/)

@@ -32,7 +32,4 @@ void RingBell()
 #endif
 }
 
-void SetBellHook(std::function<void()> hook)
-{
-    BellHook() = std::move(hook);
-}
+void SetBellHook(std::function<void()> hook) { BellHook() = std::move(hook); }

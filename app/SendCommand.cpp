@@ -60,7 +60,8 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
     // The send writes as soon as it is connected, so the text is read now.
     // Nothing comes before it: a send to a nearby address is over by the
     // time the constructor returns.
-    const std::string packet = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
+    const std::string packet
+        = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
     BackgroundSend send(settings.serverHost, settings.serverPort, packet,
                         std::chrono::seconds(sendWaitSeconds), [] { wxWakeUpIdle(); });
     if (!send.IsFinished())

@@ -19,8 +19,8 @@ void AddCatalogueDirectories()
 {
     const wxString programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
     // locale/ beside the program: the build tree, and the Windows installation.
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxFileName(programDir, "").GetPathWithSep() + "locale");
+    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxFileName(programDir, "").GetPathWithSep()
+                                                         + "locale");
 #ifndef __WXMSW__
     // Installed: <prefix>/bin/../share/locale, wherever the prefix is.
     wxFileName installed(programDir, "");
@@ -65,7 +65,8 @@ std::vector<std::string> LanguagesToTry()
     }
     if (!environmentNamesOne)
     {
-        const wxString system = wxUILocale::GetLanguageCanonicalName(wxUILocale::GetSystemLanguage());
+        const wxString system
+            = wxUILocale::GetLanguageCanonicalName(wxUILocale::GetSystemLanguage());
         if (!system.empty() && !system.StartsWith("en"))
             languages.push_back(system.ToStdString()); // "de_DE" finds the "de" catalogue
     }

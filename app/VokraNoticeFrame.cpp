@@ -74,26 +74,24 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
 {
     // Creation order is the tab order. Positions and sizes are in pixels of
     // the default desktop; `scale` fits them to this one.
-    auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize,
-                              wxTAB_TRAVERSAL, "ID_PNLMAIN");
-    messageText = new wxTextCtrl(panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)),
-                                 scale(wxSize(260, 78)),
-                                 wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP
-                                     | wxFULL_REPAINT_ON_RESIZE,
-                                 wxDefaultValidator, "ID_TXTMESSAGE");
-    auto* messageCaption = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"),
-                                            scale(wxPoint(10, 5)), scale(wxSize(260, 13)),
-                                            wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                              "ID_PNLMAIN");
+    messageText = new wxTextCtrl(
+        panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)), scale(wxSize(260, 78)),
+        wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
+        wxDefaultValidator, "ID_TXTMESSAGE");
+    auto* messageCaption
+        = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), scale(wxPoint(10, 5)),
+                           scale(wxSize(260, 13)), wxALIGN_CENTRE, "ID_LBLMESSAGE");
     sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(wxPoint(100, 140)),
                               scale(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
     // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
                                          scale(wxPoint(15, 115)), scale(wxSize(125, 13)),
                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
-    auto* portLabel = new wxStaticText(panel, ID_LBLPORT, _("Port Information"),
-                                       scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
-                                       wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
-                                       "ID_LBLPORT");
+    auto* portLabel = new wxStaticText(
+        panel, ID_LBLPORT, _("Port Information"), scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
+        wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
     // The port needs far less than half the row; the host gets the rest.
     const int gapBeforePort = 6;
@@ -111,12 +109,12 @@ void VokraNoticeFrame::CreateMenuBar()
 {
     auto* menuBar = new wxMenuBar();
     auto* fileMenu = new wxMenu();
-    fileMenu->Append(new wxMenuItem(fileMenu, ID_MNUQUIT, _("Quit\tAlt-F4"), wxEmptyString,
-                                    wxITEM_NORMAL));
+    fileMenu->Append(
+        new wxMenuItem(fileMenu, ID_MNUQUIT, _("Quit\tAlt-F4"), wxEmptyString, wxITEM_NORMAL));
     menuBar->Append(fileMenu, _("&File"));
     auto* helpMenu = new wxMenu();
-    helpMenu->Append(new wxMenuItem(helpMenu, ID_MNUABOUT, _("About\tF1"), wxEmptyString,
-                                    wxITEM_NORMAL));
+    helpMenu->Append(
+        new wxMenuItem(helpMenu, ID_MNUABOUT, _("About\tF1"), wxEmptyString, wxITEM_NORMAL));
     menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 }
@@ -141,7 +139,8 @@ void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portL
     const wxString host = HostForDisplay(settings.serverHost);
     serverLabel->SetLabel("Server: " + host);
     serverLabel->SetToolTip(host);
-    portLabel->SetLabel(wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
+    portLabel->SetLabel(
+        wxString::Format("Port: %lu", static_cast<unsigned long>(settings.serverPort)));
 }
 
 void VokraNoticeFrame::EndQuietly(bool boxWasOpen)

@@ -9,7 +9,4 @@ LocalBytes MessageToLocalBytes(const wxString& text, std::size_t maxBytes)
     return ToLocalBytes(std::wstring_view(text.wc_str(), text.length()), maxBytes);
 }
 
-wxString LocalBytesForDisplay(const std::string& bytes)
-{
-    return wxString(FromLocalBytes(bytes));
-}
+wxString LocalBytesForDisplay(const std::string& bytes) { return wxString(FromLocalBytes(bytes)); }

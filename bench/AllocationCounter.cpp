@@ -36,14 +36,31 @@ void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return CountedAllocate(size); } catch (...) { return nullptr; }
+    try
+    {
+        return CountedAllocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return CountedAllocate(size); } catch (...) { return nullptr; }
+    try
+    {
+        return CountedAllocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
 }
 void* operator new(std::size_t size, std::align_val_t a) { return CountedAllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return CountedAllocateAligned(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a)
+{
+    return CountedAllocateAligned(size, a);
+}
 
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

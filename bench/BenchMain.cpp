@@ -16,10 +16,7 @@ class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
     // Colours only on a terminal, so a saved log reads cleanly.
-    SummaryReporter()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular)
-    {
-    }
+    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -38,9 +35,10 @@ public:
         const double reader1 = Rate("BM_ReadRepeatedPairs/1/real_time");
         const double wc = Rate("BM_WcWords/64/real_time");
         if (reader > 0 && wc > 0)
-            std::printf("\nnotice.ini reader on 64 MiB: %.0f MB/s; wc -w on the same file: %.0f MB/s;"
-                        " reader / wc = %.2f\n",
-                        reader / 1e6, wc / 1e6, reader / wc);
+            std::printf(
+                "\nnotice.ini reader on 64 MiB: %.0f MB/s; wc -w on the same file: %.0f MB/s;"
+                " reader / wc = %.2f\n",
+                reader / 1e6, wc / 1e6, reader / wc);
         if (reader > 0 && reader1 > 0)
             std::printf("reader rate at 64 MiB / at 1 MiB = %.2f (1.00 is linear)\n",
                         reader / reader1);

@@ -1,6 +1,6 @@
 #include "ScratchFiles.h"
 
-#include "../tests/support/TempDir.h"
+#include "TempDir.h"
 
 #include <filesystem>
 #include <fstream>

@@ -22,7 +22,7 @@ namespace
 {
 std::int64_t FileSize(const std::string& path)
 {
-    struct stat st {};
+    struct stat st = {};
     return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
@@ -53,7 +53,12 @@ void BM_ReadRepeatedPairs(benchmark::State& state)
     ReadFileRepeatedly(state, RepeatedPairsFile(static_cast<std::size_t>(state.range(0)) << 20));
 }
 // Sizes in MiB. The same rate at each size is what linear looks like.
-BENCHMARK(BM_ReadRepeatedPairs)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadRepeatedPairs)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // `LC_ALL=C wc -w < file`: a byte-wise word count, like the reader's.
 bool CountWordsWithWc(const std::string& path)
@@ -72,7 +77,7 @@ bool CountWordsWithWc(const std::string& path)
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)
-        && WEXITSTATUS(status) == 0;
+           && WEXITSTATUS(status) == 0;
 }
 
 void BM_WcWords(benchmark::State& state)

@@ -40,10 +40,7 @@ std::optional<double> ParseSeconds(const std::string& text)
     return value;
 }
 
-std::string Quoted(const std::string& text)
-{
-    return "'" + OneLine(text) + "'";
-}
+std::string Quoted(const std::string& text) { return "'" + OneLine(text) + "'"; }
 
 ParsedCommandLine UsageError(std::string what)
 {
@@ -121,7 +118,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return parsed;
             options.port = ParsePortArgument(*text);
             if (!options.port)
-                return UsageError("--port must be a whole number from 0 to 65535, not " + Quoted(*text));
+                return UsageError("--port must be a whole number from 0 to 65535, not "
+                                  + Quoted(*text));
         }
         else if (argument == "-t" || argument == "--timeout")
         {
@@ -130,7 +128,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                 return parsed;
             const auto seconds = ParseSeconds(*text);
             if (!seconds)
-                return UsageError("--timeout must be a number of seconds above 0 (at most 86400), not " + Quoted(*text));
+                return UsageError(
+                    "--timeout must be a number of seconds above 0 (at most 86400), not "
+                    + Quoted(*text));
             options.timeoutSeconds = *seconds;
         }
         else if (argument == "--truncate")

@@ -19,14 +19,23 @@ struct SendOptions
     // The message words, or empty (or a single "-") for standard input.
     std::vector<std::string> words;
 
-    bool MessageFromStandardInput() const { return words.empty() || (words.size() == 1 && words[0] == "-"); }
+    bool MessageFromStandardInput() const
+    {
+        return words.empty() || (words.size() == 1 && words[0] == "-");
+    }
     // Both given on the command line and no --config: no file is read at all.
     bool NeedsSettingsFile() const { return configGiven || !host || !port; }
 };
 
 struct ParsedCommandLine
 {
-    enum class Action { Send, Help, Version, UsageError };
+    enum class Action
+    {
+        Send,
+        Help,
+        Version,
+        UsageError
+    };
     Action action = Action::Send;
     SendOptions options;
     std::string error; // for UsageError: one line, what was wrong

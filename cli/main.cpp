@@ -118,11 +118,14 @@ std::string ServerSources(const SendOptions& options, const ServerSettings& serv
     const std::string file = PathForMessage(options.configPath);
     if (options.host && options.port)
         return "server " + ServerName(server) + " from --host and --port"
-               + (options.NeedsSettingsFile() ? " (" + file + " read, not used)" : ", no settings file read");
+               + (options.NeedsSettingsFile() ? " (" + file + " read, not used)"
+                                              : ", no settings file read");
     if (!options.host && !options.port)
         return "server " + ServerName(server) + " from " + file;
-    const std::string host = "host " + OneLine(server.serverHost) + " from " + (options.host ? "--host" : file);
-    const std::string port = "port " + std::to_string(server.serverPort) + " from " + (options.port ? "--port" : file);
+    const std::string host
+        = "host " + OneLine(server.serverHost) + " from " + (options.host ? "--host" : file);
+    const std::string port
+        = "port " + std::to_string(server.serverPort) + " from " + (options.port ? "--port" : file);
     return host + ", " + port;
 }
 
@@ -140,12 +143,14 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
             return Fail(ExitStatus::CannotOpenSettings,
                         "cannot open " + PathForMessage(options.configPath) + ": " + loaded.reason);
         case SettingsFileStatus::NotRegularFile:
-            return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + PathForMessage(options.configPath) + ": not a regular file");
+            return Fail(ExitStatus::CannotOpenSettings, "cannot open "
+                                                            + PathForMessage(options.configPath)
+                                                            + ": not a regular file");
         case SettingsFileStatus::Malformed:
             return Fail(ExitStatus::MalformedSettings,
-                        PathForMessage(options.configPath) + " is malformed: it must start with the line [Server]"
-                        " followed by host and port values");
+                        PathForMessage(options.configPath)
+                            + " is malformed: it must start with the line [Server]"
+                              " followed by host and port values");
         }
     }
     if (options.host)
@@ -161,8 +166,9 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
 {
     using Clock = NoticeConnection::Clock;
     const auto started = Clock::now();
-    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(options.timeoutSeconds));
+    const auto deadline = started
+                          + std::chrono::duration_cast<Clock::duration>(
+                              std::chrono::duration<double>(options.timeoutSeconds));
     NoticeConnection connection;
     SendResult result = connection.Connect(server.serverHost, server.serverPort, deadline);
     if (result.Succeeded())
@@ -176,15 +182,18 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
     case SendOutcome::Sent:
         if (options.verbose)
         {
-            const double milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            std::fprintf(stderr, "%s: sent %zu bytes to %s in %.1f ms\n", programName, packet.size(),
-                         name.c_str(), milliseconds);
+            const double milliseconds
+                = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            std::fprintf(stderr, "%s: sent %zu bytes to %s in %.1f ms\n", programName,
+                         packet.size(), name.c_str(), milliseconds);
         }
         return ExitStatus::Sent;
     case SendOutcome::NoServer:
         return Fail(ExitStatus::NoSuchHost, "no server to send to at " + name + because);
     case SendOutcome::LookupFailed:
-        return Fail(ExitStatus::NoSuchHost, "host '" + OneLine(server.serverHost) + "' does not resolve (server " + name + ")" + because);
+        return Fail(ExitStatus::NoSuchHost, "host '" + OneLine(server.serverHost)
+                                                + "' does not resolve (server " + name + ")"
+                                                + because);
     case SendOutcome::Refused:
         return Fail(ExitStatus::Unavailable, "connection refused by " + name + because);
     case SendOutcome::Unreachable:
@@ -194,7 +203,8 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
         return Fail(ExitStatus::TimedOut, "timed out after " + SecondsText(options.timeoutSeconds)
                                               + " s sending to " + name);
     case SendOutcome::WriteFailed:
-        return Fail(ExitStatus::WriteFailed, "connection to " + name + " failed while writing" + because);
+        return Fail(ExitStatus::WriteFailed,
+                    "connection to " + name + " failed while writing" + because);
     }
     return ExitStatus::WriteFailed;
 }
@@ -211,7 +221,8 @@ int Run(const std::vector<std::string>& arguments)
         std::printf("%s %s\n", programName, VOKRA_VERSION_STRING);
         return FinishStandardOutput();
     case ParsedCommandLine::Action::UsageError:
-        return Fail(ExitStatus::Usage, ArgumentInLocalEncoding(parsed.error) + " (see " + programName + " --help)");
+        return Fail(ExitStatus::Usage,
+                    ArgumentInLocalEncoding(parsed.error) + " (see " + programName + " --help)");
     case ParsedCommandLine::Action::Send:
         break;
     }
@@ -223,7 +234,8 @@ int Run(const std::vector<std::string>& arguments)
     {
         Input input = ReadStandardInput();
         if (input.failed)
-            return Fail(ExitStatus::WriteFailed, "cannot read the message from standard input" + Because(input.error));
+            return Fail(ExitStatus::WriteFailed,
+                        "cannot read the message from standard input" + Because(input.error));
         overflow = input.overflow;
         text = FromLocalBytes(overflow ? input.bytes : WithoutFinalLineBreak(input.bytes), L'?');
     }
@@ -235,10 +247,12 @@ int Run(const std::vector<std::string>& arguments)
     if (message.tooLong || (overflow && !options.truncate))
         return Fail(ExitStatus::MessageTooLong,
                     "message is " + more + std::to_string(message.fullLength) + " bytes, over the "
-                        + std::to_string(MaxNoticeLength) + " a notice carries; nothing sent (--truncate cuts it)");
+                        + std::to_string(MaxNoticeLength)
+                        + " a notice carries; nothing sent (--truncate cuts it)");
     if (message.dropped > 0 || overflow)
         std::fprintf(stderr, "%s: message cut to %zu bytes: dropped %s%zu of %s%zu\n", programName,
-                     message.bytes.size(), more.c_str(), message.dropped, more.c_str(), message.fullLength);
+                     message.bytes.size(), more.c_str(), message.dropped, more.c_str(),
+                     message.fullLength);
 
     const std::string packet = BuildNoticePacket(message.bytes);
     if (options.dryRun)

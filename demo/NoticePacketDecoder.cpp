@@ -6,76 +6,87 @@
 #include <cstdio>
 #include <cwctype>
 
-namespace vokra::demo {
+namespace vokra::demo
+{
 
-namespace {
+namespace
+{
 
 // Bytes arrive in a char buffer; char is signed here, so every byte that
 // takes part in arithmetic goes through this first (0x80 must stay 128).
 // The packet as every sender lays it out (notice/NoticePacket.h).
-constexpr std::size_t kHeaderBytes = NoticeHeaderLength;
-constexpr std::size_t kMinPacketBytes = NoticePacketLength(0);
+constexpr std::size_t HeaderBytes = NoticeHeaderLength;
+constexpr std::size_t MinPacketBytes = NoticePacketLength(0);
 
-unsigned byteAt(std::string_view bytes, std::size_t index)
+unsigned ByteAt(std::string_view bytes, std::size_t index)
 {
     return static_cast<unsigned char>(bytes[index]);
 }
 
-std::uint16_t littleEndian16(std::string_view bytes, std::size_t index)
+std::uint16_t LittleEndian16(std::string_view bytes, std::size_t index)
 {
-    return static_cast<std::uint16_t>(byteAt(bytes, index) | (byteAt(bytes, index + 1) << 8));
+    return static_cast<std::uint16_t>(ByteAt(bytes, index) | (ByteAt(bytes, index + 1) << 8));
 }
 
-}  // namespace
+} // namespace
 
-DecodedPacket decodeNoticePacket(std::string_view bytes)
+DecodedPacket DecodeNoticePacket(std::string_view bytes)
 {
     DecodedPacket result;
     result.receivedBytes = bytes.size();
 
-    if (bytes.empty()) {
+    if (bytes.empty())
+    {
         result.verdict = PacketVerdict::Empty;
         return result;
     }
     if (bytes.size() >= 2)
-        result.lengthField = littleEndian16(bytes, 0);
-    if (bytes.size() < kHeaderBytes) {
+        result.lengthField = LittleEndian16(bytes, 0);
+    if (bytes.size() < HeaderBytes)
+    {
         result.verdict = PacketVerdict::Truncated;
         return result;
     }
-    result.commandCode = littleEndian16(bytes, 2);
+    result.commandCode = LittleEndian16(bytes, 2);
 
     const std::size_t declared = *result.lengthField;
     // A length below header + terminator can never describe a packet, even
     // if exactly that many bytes arrived.
-    if (declared < kMinPacketBytes) {
+    if (declared < MinPacketBytes)
+    {
         result.verdict = PacketVerdict::WrongLength;
         return result;
     }
-    if (bytes.size() < declared) {
+    if (bytes.size() < declared)
+    {
         result.verdict = PacketVerdict::Truncated;
         return result;
     }
-    if (bytes.size() > declared) {
+    if (bytes.size() > declared)
+    {
         result.verdict = PacketVerdict::WrongLength;
         return result;
     }
-    if (*result.commandCode != NoticeCommandCode) {
+    if (*result.commandCode != NoticeCommandCode)
+    {
         result.verdict = PacketVerdict::WrongCommand;
         return result;
     }
-    if (bytes.back() != '\0') {
+    if (bytes.back() != '\0')
+    {
         result.verdict = PacketVerdict::MissingTerminator;
         return result;
     }
 
-    const std::string_view text = bytes.substr(kHeaderBytes, bytes.size() - kMinPacketBytes);
-    if (const auto zero = text.find('\0'); zero != std::string_view::npos) {
+    const std::string_view text = bytes.substr(HeaderBytes, bytes.size() - MinPacketBytes);
+    if (const auto zero = text.find('\0'); zero != std::string_view::npos)
+    {
         result.verdict = PacketVerdict::ZeroInText;
-        result.zeroByteOffset = kHeaderBytes + zero;
+        result.zeroByteOffset = HeaderBytes + zero;
         return result;
     }
-    if (text.size() > MaxNoticeLength) {
+    if (text.size() > MaxNoticeLength)
+    {
         result.verdict = PacketVerdict::TextTooLong;
         return result;
     }
@@ -85,46 +96,56 @@ DecodedPacket decodeNoticePacket(std::string_view bytes)
     return result;
 }
 
-const char* verdictName(PacketVerdict verdict)
+const char* VerdictName(PacketVerdict verdict)
 {
-    switch (verdict) {
-    case PacketVerdict::Ok: return "ok";
-    case PacketVerdict::Empty: return "empty";
-    case PacketVerdict::Truncated: return "truncated";
-    case PacketVerdict::WrongLength: return "wrong length";
-    case PacketVerdict::WrongCommand: return "wrong command code";
-    case PacketVerdict::MissingTerminator: return "missing terminator";
-    case PacketVerdict::ZeroInText: return "zero byte inside text";
-    case PacketVerdict::TextTooLong: return "text too long";
+    switch (verdict)
+    {
+    case PacketVerdict::Ok:
+        return "ok";
+    case PacketVerdict::Empty:
+        return "empty";
+    case PacketVerdict::Truncated:
+        return "truncated";
+    case PacketVerdict::WrongLength:
+        return "wrong length";
+    case PacketVerdict::WrongCommand:
+        return "wrong command code";
+    case PacketVerdict::MissingTerminator:
+        return "missing terminator";
+    case PacketVerdict::ZeroInText:
+        return "zero byte inside text";
+    case PacketVerdict::TextTooLong:
+        return "text too long";
     }
     return "unknown";
 }
 
-std::string describeVerdict(const DecodedPacket& packet)
+std::string DescribeVerdict(const DecodedPacket& packet)
 {
-    std::string out = verdictName(packet.verdict);
-    switch (packet.verdict) {
+    std::string out = VerdictName(packet.verdict);
+    switch (packet.verdict)
+    {
     case PacketVerdict::Truncated:
         if (!packet.commandCode)
-            out += ": header needs " + std::to_string(kHeaderBytes) + " bytes";
+            out += ": header needs " + std::to_string(HeaderBytes) + " bytes";
         else
             out += ": length field says " + std::to_string(*packet.lengthField);
         break;
     case PacketVerdict::WrongLength:
         out += ": length field says " + std::to_string(*packet.lengthField);
-        if (*packet.lengthField < kMinPacketBytes)
-            out += ", below the minimum " + std::to_string(kMinPacketBytes);
+        if (*packet.lengthField < MinPacketBytes)
+            out += ", below the minimum " + std::to_string(MinPacketBytes);
         break;
     case PacketVerdict::WrongCommand:
-        out += ": " + std::to_string(*packet.commandCode) + ", expected " +
-               std::to_string(NoticeCommandCode);
+        out += ": " + std::to_string(*packet.commandCode) + ", expected "
+               + std::to_string(NoticeCommandCode);
         break;
     case PacketVerdict::ZeroInText:
         out += " at offset " + std::to_string(packet.zeroByteOffset);
         break;
     case PacketVerdict::TextTooLong:
-        out += ": " + std::to_string(packet.receivedBytes - kMinPacketBytes) + " bytes, at most " +
-               std::to_string(MaxNoticeLength);
+        out += ": " + std::to_string(packet.receivedBytes - MinPacketBytes) + " bytes, at most "
+               + std::to_string(MaxNoticeLength);
         break;
     case PacketVerdict::Ok:
     case PacketVerdict::Empty:
@@ -134,29 +155,45 @@ std::string describeVerdict(const DecodedPacket& packet)
     return out;
 }
 
-std::string escapeText(std::string_view text)
+std::string EscapeText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
     std::mbstate_t state{};
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size())
+    {
         const DecodedCharacter decoded = DecodeLocalCharacter(text.substr(i), state);
         const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
-        switch (decoded.length == 0 ? 0 : decoded.character) {
-        case L'\n': out += "\\n"; break;
-        case L'\r': out += "\\r"; break;
-        case L'\t': out += "\\t"; break;
-        case L'\\': out += "\\\\"; break;
-        case L'"': out += "\\\""; break;
+        switch (decoded.length == 0 ? 0 : decoded.character)
+        {
+        case L'\n':
+            out += "\\n";
+            break;
+        case L'\r':
+            out += "\\r";
+            break;
+        case L'\t':
+            out += "\\t";
+            break;
+        case L'\\':
+            out += "\\\\";
+            break;
+        case L'"':
+            out += "\\\"";
+            break;
         default:
             // A control character (C1 ones too) or a byte that does not decode.
-            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character))) {
-                for (std::size_t k = 0; k < length; ++k) {
+            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character)))
+            {
+                for (std::size_t k = 0; k < length; ++k)
+                {
                     out += "\\x";
                     AppendHexByte(out, static_cast<unsigned char>(text[i + k]));
                 }
-            } else {
+            }
+            else
+            {
                 out.append(text, i, length);
             }
         }
@@ -165,16 +202,16 @@ std::string escapeText(std::string_view text)
     return out;
 }
 
-bool isPacketComplete(std::string_view bytes)
+bool IsPacketComplete(std::string_view bytes)
 {
-    if (bytes.size() < kHeaderBytes)
+    if (bytes.size() < HeaderBytes)
         return false;
-    const std::size_t declared = littleEndian16(bytes, 0);
+    const std::size_t declared = LittleEndian16(bytes, 0);
     // A length below the smallest packet is wrong however many bytes follow.
-    return declared < kMinPacketBytes || bytes.size() >= declared;
+    return declared < MinPacketBytes || bytes.size() >= declared;
 }
 
-std::string hexDump(std::string_view bytes, std::size_t maxBytes)
+std::string HexDump(std::string_view bytes, std::size_t maxBytes)
 {
     const std::size_t shown = bytes.size() < maxBytes ? bytes.size() : maxBytes;
     std::string out = HexBytes(bytes.substr(0, shown));
@@ -183,17 +220,18 @@ std::string hexDump(std::string_view bytes, std::size_t maxBytes)
     return out;
 }
 
-std::string formatPacketReport(const DecodedPacket& packet, std::string_view bytes)
+std::string FormatPacketReport(const DecodedPacket& packet, std::string_view bytes)
 {
-    if (packet.verdict == PacketVerdict::Ok) {
-        return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code " +
-               std::to_string(*packet.commandCode) + "): \"" + escapeText(packet.text) + "\"";
+    if (packet.verdict == PacketVerdict::Ok)
+    {
+        return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code "
+               + std::to_string(*packet.commandCode) + "): \"" + EscapeText(packet.text) + "\"";
     }
-    std::string out = "malformed packet (" + describeVerdict(packet) + "): " +
-                      std::to_string(bytes.size()) + " bytes";
+    std::string out = "malformed packet (" + DescribeVerdict(packet)
+                      + "): " + std::to_string(bytes.size()) + " bytes";
     if (!bytes.empty())
-        out += ": " + hexDump(bytes, kReportHexBytes);
+        out += ": " + HexDump(bytes, ReportHexBytes);
     return out;
 }
 
-}  // namespace vokra::demo
+} // namespace vokra::demo

@@ -13,21 +13,23 @@
 #include <string>
 #include <string_view>
 
-namespace vokra::demo {
+namespace vokra::demo
+{
 
-
-enum class PacketVerdict {
+enum class PacketVerdict
+{
     Ok,
-    Empty,              // the connection carried no bytes at all
-    Truncated,          // header incomplete, or fewer bytes than the length field says
-    WrongLength,        // length field disagrees with what arrived (extra bytes, or impossible value)
-    WrongCommand,       // command code is not the notice code
-    MissingTerminator,  // last byte is not zero
-    ZeroInText,         // a zero byte before the terminator
-    TextTooLong,        // well-formed, but longer than any sender may produce
+    Empty,        // the connection carried no bytes at all
+    Truncated,    // header incomplete, or fewer bytes than the length field says
+    WrongLength,  // length field disagrees with what arrived (extra bytes, or impossible value)
+    WrongCommand, // command code is not the notice code
+    MissingTerminator, // last byte is not zero
+    ZeroInText,        // a zero byte before the terminator
+    TextTooLong,       // well-formed, but longer than any sender may produce
 };
 
-struct DecodedPacket {
+struct DecodedPacket
+{
     PacketVerdict verdict = PacketVerdict::Empty;
     std::size_t receivedBytes = 0;
     // Filled in as far as the bytes go, whatever the verdict, so a report
@@ -40,36 +42,36 @@ struct DecodedPacket {
     std::size_t zeroByteOffset = 0;
 };
 
-DecodedPacket decodeNoticePacket(std::string_view bytes);
+DecodedPacket DecodeNoticePacket(std::string_view bytes);
 
 // Whether the first bytes of a connection already hold all that the header's
 // length says the packet has (or a length no more bytes could make right), so
 // it can be judged without waiting for the end of the stream.
-bool isPacketComplete(std::string_view bytes);
+bool IsPacketComplete(std::string_view bytes);
 
 // Short stable name of a verdict ("ok", "missing terminator", ...), for
 // scripts that match on it.
-const char* verdictName(PacketVerdict verdict);
+const char* VerdictName(PacketVerdict verdict);
 
 // The verdict name plus what was wrong, e.g. "wrong length: field says 10".
-std::string describeVerdict(const DecodedPacket& packet);
+std::string DescribeVerdict(const DecodedPacket& packet);
 
 // Renders text on one line, decoded in the locale's encoding (LC_CTYPE): its
 // characters as they are, \n \r \t \\ \" escaped, and every byte of any other
 // control character, and every byte that does not decode, as \xHH. In the C
 // locale that is every byte from 0x80 up.
-std::string escapeText(std::string_view text);
+std::string EscapeText(std::string_view text);
 
 // Bytes as upper-case hex pairs separated by spaces; past maxBytes the rest
 // is summarised as "... (+N more)" so a huge connection stays one short line.
-std::string hexDump(std::string_view bytes, std::size_t maxBytes);
+std::string HexDump(std::string_view bytes, std::size_t maxBytes);
 
 // How many bytes a report shows in hex: any packet a sender can build fits.
-inline constexpr std::size_t kReportHexBytes = 160;
+inline constexpr std::size_t ReportHexBytes = 160;
 
 // One-line summary of a decoded connection, without the "#N from ..." prefix:
 //   notice (10 bytes, code 11): "Hello"
 //   malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43
-std::string formatPacketReport(const DecodedPacket& packet, std::string_view bytes);
+std::string FormatPacketReport(const DecodedPacket& packet, std::string_view bytes);
 
-}  // namespace vokra::demo
+} // namespace vokra::demo

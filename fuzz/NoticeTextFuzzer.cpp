@@ -73,8 +73,8 @@ std::size_t Utf8CharacterLength(const std::string& bytes, std::size_t i)
             return 0;
         value = (value << 6) | (next & 0x3F);
     }
-    if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000)
-        || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if ((extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000) || value > 0x10FFFF
+        || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
     return extra + 1;
 }
@@ -189,8 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool asCodePoints = (data[0] & 1) != 0;
     const std::size_t limit = data[1] == 0xFF ? MaxNoticeLength : data[1];
     // The window hands the core its text as the C library's wide characters.
-    const std::wstring text = (asCodePoints ? CodePointsFrom(data + 2, size - 2) : Utf8From(data + 2, size - 2))
-                                  .ToStdWstring();
+    const std::wstring text
+        = (asCodePoints ? CodePointsFrom(data + 2, size - 2) : Utf8From(data + 2, size - 2))
+              .ToStdWstring();
 
     // The conversion follows the calling thread's locale.
     const locale_t previous = uselocale(locales.c);

@@ -42,15 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vokra::demo;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    const DecodedPacket packet = decodeNoticePacket(bytes);
+    const DecodedPacket packet = DecodeNoticePacket(bytes);
     Require(packet.receivedBytes == size);
-    Require(IsOnePrintableLine(formatPacketReport(packet, bytes)));
+    Require(IsOnePrintableLine(FormatPacketReport(packet, bytes)));
     const locale_t previous = uselocale(TestLocales().utf8);
-    Require(IsOneShowableLine(formatPacketReport(packet, bytes)));
+    Require(IsOneShowableLine(FormatPacketReport(packet, bytes)));
     uselocale(previous);
     // Complete exactly when more bytes could not change the verdict.
-    Require(isPacketComplete(bytes)
-            == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
+    Require(
+        IsPacketComplete(bytes)
+        == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
     if (packet.verdict == PacketVerdict::Ok)
     {
         // Accepted only what a sender would have built from that text.
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : text)
         if (c == '\0')
             c = '?';
-    const DecodedPacket built = decodeNoticePacket(BuildNoticePacket(text));
+    const DecodedPacket built = DecodeNoticePacket(BuildNoticePacket(text));
     Require(built.verdict == PacketVerdict::Ok);
     Require(built.text == text);
     return 0;

@@ -9,9 +9,9 @@
 //   offset 2  command code 11, little-endian (0x0B 0x00)
 //   offset 4  the n text bytes, unchanged
 //   offset 4+n  a terminating zero byte
-constexpr std::size_t MaxNoticeLength = 125;       // text bytes a notice may carry
+constexpr std::size_t MaxNoticeLength = 125; // text bytes a notice may carry
 constexpr unsigned NoticeCommandCode = 11;
-constexpr std::size_t NoticeHeaderLength = 4;      // length (2) + command code (2)
+constexpr std::size_t NoticeHeaderLength = 4; // length (2) + command code (2)
 constexpr std::size_t NoticeTerminatorLength = 1;
 
 // The length rule: the whole packet for n text bytes.

@@ -7,7 +7,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-namespace {
+namespace
+{
 
 // Side length of a square image of `bytes` bytes of RGBA, or 0 if it is not one.
 int SquareRgbaSide(std::size_t bytes)
@@ -26,7 +27,8 @@ wxImage ImageFromRgba(const unsigned char* rgba, int side)
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
     const std::size_t pixels = static_cast<std::size_t>(side) * side;
-    for (std::size_t p = 0; p < pixels; ++p) {
+    for (std::size_t p = 0; p < pixels; ++p)
+    {
         rgb[3 * p] = rgba[4 * p];
         rgb[3 * p + 1] = rgba[4 * p + 1];
         rgb[3 * p + 2] = rgba[4 * p + 2];
@@ -40,13 +42,15 @@ wxImage ImageFromRgba(const unsigned char* rgba, int side)
 wxIconBundle LoadIconResource(const wxString& name)
 {
     wxIconBundle bundle;
-    for (std::size_t i = 0; i < kEmbeddedResourceCount; ++i) {
-        const EmbeddedResource& entry = kEmbeddedResources[i];
+    for (std::size_t i = 0; i < EmbeddedResourceCount; ++i)
+    {
+        const EmbeddedResource& entry = EmbeddedResourceTable[i];
         if (!name.IsSameAs(wxString::FromAscii(entry.name), false))
             continue;
 
         const int side = SquareRgbaSide(entry.size);
-        if (side == 0) {
+        if (side == 0)
+        {
             // Only a broken build gets here; a window without that one size still works.
             wxLogDebug("Embedded image %zu of resource %s is not square RGBA", i, name);
             continue;

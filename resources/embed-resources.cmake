@@ -58,8 +58,8 @@ file(WRITE "${OUTPUT}.tmp"
 "namespace {\n\n"
 "${arrays}"
 "} // namespace\n\n"
-"const EmbeddedResource kEmbeddedResources[] = {\n"
+"const EmbeddedResource EmbeddedResourceTable[] = {\n"
 "${rows}"
 "};\n\n"
-"const std::size_t kEmbeddedResourceCount = sizeof kEmbeddedResources / sizeof kEmbeddedResources[0];\n")
+"const std::size_t EmbeddedResourceCount = sizeof EmbeddedResourceTable / sizeof EmbeddedResourceTable[0];\n")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

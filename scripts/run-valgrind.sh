@@ -13,7 +13,7 @@ programs=(
     tests/notice_tests
     tests/connection_tests
     tests/cli_tests
-    tests/listener/vokra_listener_decoder_tests
+    tests/demo/vokra_listener_decoder_tests
 )
 
 failed=0

@@ -10,7 +10,12 @@
 class FileByteSource final : public ByteSource
 {
 public:
-    enum class OpenResult { Opened, CannotOpen, NotRegularFile };
+    enum class OpenResult
+    {
+        Opened,
+        CannotOpen,
+        NotRegularFile
+    };
 
     FileByteSource() = default;
     ~FileByteSource() override;

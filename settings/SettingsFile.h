@@ -21,4 +21,3 @@ struct SettingsFileResult
 };
 
 SettingsFileResult LoadSettingsFile(const std::string& path, ServerSettings& settings);
-

@@ -12,10 +12,7 @@ constexpr int endOfInput = -1;
 bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
 bool IsSeparator(int c) { return c == ' ' || c == '\t' || c == '='; }
 
-char FoldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Same length and same bytes once ASCII letters are folded; nothing else folds.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)

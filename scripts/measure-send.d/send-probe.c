@@ -30,7 +30,8 @@ static long long now_us(void)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
+    if (argc < 4)
+    {
         fprintf(stderr, "usage: send-probe PACKET_BYTES STDIN_FILE PROGRAM [ARGS...]\n");
         return 2;
     }
@@ -41,15 +42,18 @@ int main(int argc, char** argv)
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof addr;
     if (bind(listener, (struct sockaddr*)&addr, sizeof addr) != 0 || listen(listener, 8) != 0
-        || getsockname(listener, (struct sockaddr*)&addr, &length) != 0) {
+        || getsockname(listener, (struct sockaddr*)&addr, &length) != 0)
+    {
         perror("listen");
         return 1;
     }
     char port[16];
     snprintf(port, sizeof port, "%u", ntohs(addr.sin_port));
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 3; i < argc; ++i)
+    {
         char* at = strstr(argv[i], "{port}");
-        if (at) {
+        if (at)
+        {
             char* replaced = malloc(strlen(argv[i]) + sizeof port);
             sprintf(replaced, "%.*s%s%s", (int)(at - argv[i]), argv[i], port, at + 6);
             argv[i] = replaced;
@@ -58,7 +62,8 @@ int main(int argc, char** argv)
 
     const long long start = now_us();
     const pid_t child = fork();
-    if (child == 0) {
+    if (child == 0)
+    {
         int in = open(argv[2], O_RDONLY);
         dup2(in, 0);
         int null = open("/dev/null", O_WRONLY);
@@ -70,11 +75,13 @@ int main(int argc, char** argv)
     long got = 0;
     long long last = 0;
     struct pollfd waiting = {listener, POLLIN, 0};
-    if (poll(&waiting, 1, 5000) == 1) {
+    if (poll(&waiting, 1, 5000) == 1)
+    {
         int peer = accept(listener, NULL, NULL);
         char buffer[4096];
         struct pollfd reading = {peer, POLLIN, 0};
-        while (got < want && poll(&reading, 1, 5000) == 1) {
+        while (got < want && poll(&reading, 1, 5000) == 1)
+        {
             ssize_t n = read(peer, buffer, sizeof buffer);
             if (n <= 0)
                 break;
@@ -86,7 +93,8 @@ int main(int argc, char** argv)
     int status = 0;
     struct rusage usage;
     wait4(child, &status, 0, &usage);
-    if (got != want || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (got != want || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
         fprintf(stderr, "%s: %ld of %ld bytes, status %d\n", argv[3], got, want, status);
         return 1;
     }

@@ -188,8 +188,7 @@ int main(int argc, char** argv)
     /* Let it paint and settle before the peak memory is read. */
     const long long settled = mapped + settleMs * 1000;
     while (NextEvent(display, &event, settled))
-    {
-    }
+    {}
     const long hwm = PeakResidentKb(pid);
     CloseWindow(display, window);
     const int status = WaitExit(pid, 10);

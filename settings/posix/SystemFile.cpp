@@ -26,14 +26,12 @@ long ReadFile(int fd, char* buffer, std::size_t capacity)
 
 bool IsRegularFile(int fd)
 {
-    struct stat st
-    {};
+    struct stat st = {};
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsNonRegularFile(const std::string& path)
 {
-    struct stat st
-    {};
+    struct stat st = {};
     return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }

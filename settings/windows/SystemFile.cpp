@@ -24,14 +24,12 @@ long ReadFile(int fd, char* buffer, std::size_t capacity)
 
 bool IsRegularFile(int fd)
 {
-    struct _stat st
-    {};
+    struct _stat st = {};
     return _fstat(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
 }
 
 bool IsNonRegularFile(const std::string& path)
 {
-    struct _stat st
-    {};
+    struct _stat st = {};
     return _wstat(WideFromUtf8(path).c_str(), &st) == 0 && (st.st_mode & _S_IFMT) != _S_IFREG;
 }

@@ -16,9 +16,9 @@ struct PortCase
 TEST(CommandLine, PortIsZeroTo65535Exactly)
 {
     const PortCase cases[] = {
-        {"0", true, 0},        {"65535", true, 65535}, {"9000", true, 9000}, {"00080", true, 80},
-        {"65536", false, 0},   {"70000", false, 0},    {"-1", false, 0},     {"+5", false, 0},
-        {"", false, 0},        {"80a", false, 0},      {" 80", false, 0},    {"999999", false, 0},
+        {"0", true, 0},      {"65535", true, 65535}, {"9000", true, 9000}, {"00080", true, 80},
+        {"65536", false, 0}, {"70000", false, 0},    {"-1", false, 0},     {"+5", false, 0},
+        {"", false, 0},      {"80a", false, 0},      {" 80", false, 0},    {"999999", false, 0},
         {"0x50", false, 0},
     };
     for (const PortCase& c : cases)
@@ -35,8 +35,9 @@ TEST(CommandLine, PortIsZeroTo65535Exactly)
 
 TEST(CommandLine, OptionsWordsAndTheirEnd)
 {
-    const ParsedCommandLine parsed = ParseCommandLine(
-        {"-c", "other.ini", "--host=h", "-t", "2.5", "--truncate", "-n", "-v", "a", "--", "-b", "--help"});
+    const ParsedCommandLine parsed
+        = ParseCommandLine({"-c", "other.ini", "--host=h", "-t", "2.5", "--truncate", "-n", "-v",
+                            "a", "--", "-b", "--help"});
     ASSERT_EQ(parsed.action, Action::Send);
     const SendOptions& o = parsed.options;
     EXPECT_EQ(o.configPath, "other.ini");
@@ -56,7 +57,8 @@ TEST(CommandLine, WhereTheMessageAndServerComeFrom)
     EXPECT_FALSE(ParseCommandLine({"-", "-"}).options.MessageFromStandardInput());
     EXPECT_FALSE(ParseCommandLine({"-H", "h", "-p", "1"}).options.NeedsSettingsFile());
     EXPECT_TRUE(ParseCommandLine({"-H", "h"}).options.NeedsSettingsFile());
-    EXPECT_TRUE(ParseCommandLine({"-H", "h", "-p", "1", "-c", "x.ini"}).options.NeedsSettingsFile());
+    EXPECT_TRUE(
+        ParseCommandLine({"-H", "h", "-p", "1", "-c", "x.ini"}).options.NeedsSettingsFile());
     EXPECT_DOUBLE_EQ(ParseCommandLine({}).options.timeoutSeconds, 30);
 }
 

@@ -1,6 +1,6 @@
 #include "ExitStatus.h"
 
-#include "../support/WholeFile.h"
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
 #ifdef _WIN32
-        GTEST_SKIP() << "Windows encodes in its ANSI code page (tests/windows/AnsiCodePageTest.cpp)";
+        GTEST_SKIP()
+            << "Windows encodes in its ANSI code page (tests/windows/AnsiCodePageTest.cpp)";
 #else
         ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
 #endif
@@ -40,10 +41,19 @@ TEST_F(Utf8Locale, MessagesBecomeWhatTheWindowWouldSend)
         {"plain", "Hello", false, "Hello", false, 0},
         {"line_breaks", "a\r\nb\rc\nd", false, "a\nb\nc\nd", false, 0},
         {"zero_byte", std::string("a\0b", 3), false, "a?b", false, 0},
-        {"undecodable_bytes", "a\xFF\xC3" "b", false, "a??b", false, 0},
+        {"undecodable_bytes",
+         "a\xFF\xC3"
+         "b",
+         false, "a??b", false, 0},
         // Forms the C library decodes though they are no character.
-        {"five_byte_form", "a\xF8\x88\x80\x80\x80" "b", false, "a?????b", false, 0},
-        {"above_10FFFF", "a\xF4\x90\x80\x80" "b", false, "a????b", false, 0},
+        {"five_byte_form",
+         "a\xF8\x88\x80\x80\x80"
+         "b",
+         false, "a?????b", false, 0},
+        {"above_10FFFF",
+         "a\xF4\x90\x80\x80"
+         "b",
+         false, "a????b", false, 0},
         {"exactly_125", a125, false, a125, false, 0},
         {"126_refused", a125 + "b", false, a125 + "b", true, 0},
         {"126_cut", a125 + "b", true, a125, false, 1},

@@ -30,10 +30,11 @@ protected:
 
 TEST(NamesUtf8EncodingTest, ReadsTheCodesetPartOfTheName)
 {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "C.UTF-8", "ja_JP.Utf-8@modifier", "x.UTF_8"})
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "C.UTF-8", "ja_JP.Utf-8@modifier", "x.UTF_8"})
         EXPECT_TRUE(NamesUtf8Encoding(name)) << name;
-    for (const char* name : {"", "C", "POSIX", "de_DE", "ru_RU.KOI8-R", "de_DE@euro.UTF-8", "de_DE.ISO-8859-1",
-                             "UTF-8", "de.UTF-16"})
+    for (const char* name : {"", "C", "POSIX", "de_DE", "ru_RU.KOI8-R", "de_DE@euro.UTF-8",
+                             "de_DE.ISO-8859-1", "UTF-8", "de.UTF-16"})
         EXPECT_FALSE(NamesUtf8Encoding(name)) << name;
 }
 

@@ -89,10 +89,13 @@ inline void ForEachLabel(void* widget, const std::function<void(void* label, boo
             const std::function<void(void*, bool)>* visit;
             bool inButton;
         } walk{&visit, inButton || gtk.isA(widget, gtk.buttonType()) != 0};
-        gtk.forall(widget, [](void* child, void* data) {
-            auto* w = static_cast<Walk*>(data);
-            ForEachLabel(child, *w->visit, w->inButton);
-        }, &walk);
+        gtk.forall(
+            widget,
+            [](void* child, void* data) {
+                auto* w = static_cast<Walk*>(data);
+                ForEachLabel(child, *w->visit, w->inButton);
+            },
+            &walk);
     }
 }
 
@@ -109,7 +112,8 @@ inline std::vector<LabelRoom> LabelsUnder(void* widget)
     std::vector<LabelRoom> labels;
     const Gtk& gtk = Api();
     ForEachLabel(widget, [&](void* label, bool) {
-        LabelRoom room{gtk.labelText(label), gtk.allocatedWidth(label), gtk.allocatedHeight(label), 0, 0};
+        LabelRoom room{gtk.labelText(label), gtk.allocatedWidth(label), gtk.allocatedHeight(label),
+                       0, 0};
         int minimum = 0;
         gtk.preferredWidth(label, &minimum, &room.neededWidth);
         gtk.preferredHeight(label, &minimum, &room.neededHeight);

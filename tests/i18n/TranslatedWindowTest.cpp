@@ -26,11 +26,12 @@ struct Captions
     std::string title, message, send, file, quit, help, about;
 };
 
-const Captions english{"Vokra Notice Tool", "Message", "&Send", "&File", "Quit\tAlt-F4", "&Help", "About\tF1"};
-const Captions german{"Vokra-Mitteilungstool", "Nachricht", "&Senden", "&Datei", "Beenden\tAlt-F4", "&Hilfe",
-                      "Über\tF1"};
-const Captions japanese{"Vokra 通知ツール", "メッセージ", "送信(&S)", "ファイル(&F)", "終了\tAlt-F4", "ヘルプ(&H)",
-                        "バージョン情報\tF1"};
+const Captions english{"Vokra Notice Tool", "Message", "&Send",    "&File",
+                       "Quit\tAlt-F4",      "&Help",   "About\tF1"};
+const Captions german{"Vokra-Mitteilungstool", "Nachricht", "&Senden", "&Datei",
+                      "Beenden\tAlt-F4",       "&Hilfe",    "Über\tF1"};
+const Captions japanese{"Vokra 通知ツール", "メッセージ", "送信(&S)",          "ファイル(&F)",
+                        "終了\tAlt-F4",     "ヘルプ(&H)", "バージョン情報\tF1"};
 
 // A window started under a chosen environment, as the tool starts.
 class LanguageFixture : public FrameFixture
@@ -69,7 +70,8 @@ protected:
 
     // Starts as the tool does under the environment given: encoding, then
     // translations, then the window.
-    VokraNoticeFrame* StartUnder(const char* variable, const char* value, const std::string& ini = "")
+    VokraNoticeFrame* StartUnder(const char* variable, const char* value,
+                                 const std::string& ini = "")
     {
         environment.OnlyLocale(variable, value);
         UseLocalEncoding();
@@ -91,7 +93,8 @@ protected:
         return shown;
     }
 
-    static void ExpectCaptions(const Captions& shown, const Captions& expected, const std::string& where)
+    static void ExpectCaptions(const Captions& shown, const Captions& expected,
+                               const std::string& where)
     {
         EXPECT_EQ(shown.title, expected.title) << where;
         EXPECT_EQ(shown.message, expected.message) << where;
@@ -140,7 +143,8 @@ TEST_F(TranslatedWindowTest, CaptionsAndMenusSpeakTheLanguageOfTheEnvironment)
     };
     for (const LanguageCase& c : cases)
     {
-        const std::string where = std::string(c.variable ? c.variable : "nothing") + "=" + (c.value ? c.value : "");
+        const std::string where
+            = std::string(c.variable ? c.variable : "nothing") + "=" + (c.value ? c.value : "");
         if (!StartUnder(c.variable, c.value))
             return;
         ExpectCaptions(Shown(), *c.captions, where);
@@ -149,7 +153,8 @@ TEST_F(TranslatedWindowTest, CaptionsAndMenusSpeakTheLanguageOfTheEnvironment)
     // Unknown languages give English without a word: no box, nothing logged.
     wxLog::FlushActive();
     RunPendingEvents();
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front().caption << ": " << dialogs.boxes.front().message;
+    EXPECT_TRUE(dialogs.boxes.empty())
+        << dialogs.boxes.front().caption << ": " << dialogs.boxes.front().message;
 }
 
 TEST_F(TranslatedWindowTest, TheToolkitsOwnCatalogueComesWithTheTools)
@@ -167,7 +172,8 @@ namespace
 {
 // Runs `action`, which shows a box titled `title`; reads the box's buttons off
 // the screen and answers it with OK. Empty if no such box came up.
-std::vector<std::string> ButtonsOfTheBox(const std::string& title, const std::function<void()>& action)
+std::vector<std::string> ButtonsOfTheBox(const std::string& title,
+                                         const std::function<void()>& action)
 {
     std::vector<std::string> buttons;
     wxTimer look;
@@ -201,29 +207,30 @@ TEST_F(NativeBoxTest, EveryBoxsButtonIsTheToolkitsOkInTheSameLanguage)
         const char* value;
         const char* ok;
     } cases[] = {
-        {"LANG", "ja_JP.UTF-8", "OK(O)"},
-        {"LANGUAGE", "de", "OK"}, // German keeps "OK"
-        {"LANGUAGE", "fr", "Valider"},
-        {"LANG", "zh_CN.UTF-8", "确定(O)"},
-        {"LANGUAGE", "uk", "Гаразд"},
-        {"LANGUAGE", "xx", "OK"},
+        {"LANG", "ja_JP.UTF-8", "OK(O)"}, {"LANGUAGE", "de", "OK"}, // German keeps "OK"
+        {"LANGUAGE", "fr", "Valider"},    {"LANG", "zh_CN.UTF-8", "确定(O)"},
+        {"LANGUAGE", "uk", "Гаразд"},     {"LANGUAGE", "xx", "OK"},
     };
     for (const auto& c : cases)
     {
         const std::vector<std::string> ok{c.ok};
         auto listener = std::make_unique<LoopbackListener>();
         const std::uint16_t port = listener->Port();
-        if (!StartUnder(c.variable, c.value, "[Server]\nhost=127.0.0.1\nport=" + std::to_string(port)))
+        if (!StartUnder(c.variable, c.value,
+                        "[Server]\nhost=127.0.0.1\nport=" + std::to_string(port)))
             return;
         Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue("Hello");
 
         EXPECT_EQ(ButtonsOfTheBox("Info", [&] { PressSend(); }), ok) << c.value << ": the Info box";
         listener.reset(); // nothing listens there now
-        EXPECT_EQ(ButtonsOfTheBox("Error", [&] { PressSend(); }), ok) << c.value << ": the Error box";
-        EXPECT_EQ(ButtonsOfTheBox("About", [&] {
-                      wxCommandEvent about(wxEVT_MENU, VokraNoticeFrame::ID_MNUABOUT);
-                      frame->GetEventHandler()->ProcessEvent(about);
-                  }),
+        EXPECT_EQ(ButtonsOfTheBox("Error", [&] { PressSend(); }), ok)
+            << c.value << ": the Error box";
+        EXPECT_EQ(ButtonsOfTheBox("About",
+                                  [&] {
+                                      wxCommandEvent about(wxEVT_MENU,
+                                                           VokraNoticeFrame::ID_MNUABOUT);
+                                      frame->GetEventHandler()->ProcessEvent(about);
+                                  }),
                   ok)
             << c.value << ": the About box";
         CloseWindow();
@@ -254,7 +261,8 @@ TEST_F(TranslatedWindowTest, ANoticeHasTheSameBytesWithAndWithoutATranslation)
         const std::string encoding = UseLocalEncoding();
         loaded = LoadTranslations();
         EXPECT_EQ(encoding, "C.UTF-8") << c.lang;
-        EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), encoding) << c.lang << ": loading changed the encoding";
+        EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), encoding)
+            << c.lang << ": loading changed the encoding";
         if (!MakeFrame("[Server]\nhost=127.0.0.1\nport=" + std::to_string(listener.Port())))
             return;
         EXPECT_EQ(Shown().send, c.captions->send) << c.lang;
@@ -262,7 +270,8 @@ TEST_F(TranslatedWindowTest, ANoticeHasTheSameBytesWithAndWithoutATranslation)
         PressSend();
 
         ASSERT_TRUE(listener.WaitFor(1, true)) << c.lang;
-        EXPECT_EQ(listener.Connections()[0].bytes, std::string("\x07\0\x0B\0\xC3\xA9\0", 7)) << c.lang;
+        EXPECT_EQ(listener.Connections()[0].bytes, std::string("\x07\0\x0B\0\xC3\xA9\0", 7))
+            << c.lang;
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_EQ(dialogs.boxes[0].message, "Message successfully sent!");
         dialogs.boxes.clear();
@@ -282,7 +291,8 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
         languages.push_back(language.ToStdString());
 
     int englishHeight = 0;
-    std::printf("%-6s %-16s %-16s %s\n", "", "Message label", "Send text", "menu titles: text/room (px)");
+    std::printf("%-6s %-16s %-16s %s\n", "", "Message label", "Send text",
+                "menu titles: text/room (px)");
     for (const std::string& language : languages)
     {
         if (!StartUnder("LANGUAGE", language.c_str()))
@@ -295,7 +305,8 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
         if (language == "en")
             englishHeight = extent.y;
         EXPECT_LE(extent.x, label->GetSize().x) << where << label->GetLabel();
-        EXPECT_LE(extent.y, std::max(label->GetSize().y, englishHeight)) << where << label->GetLabel();
+        EXPECT_LE(extent.y, std::max(label->GetSize().y, englishHeight))
+            << where << label->GetLabel();
 
         auto* send = Control<wxButton>("ID_BTNSEND");
         const wxString sendText = wxStripMenuCodes(send->GetLabel());
@@ -315,19 +326,24 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
             EXPECT_EQ(title.text.find('\n'), std::string::npos) << where << title.text;
             EXPECT_LE(title.neededWidth, title.width) << where << title.text;
             EXPECT_LE(title.neededHeight, title.height) << where << title.text;
-            titleWidths += std::to_string(title.neededWidth) + "/" + std::to_string(title.width) + " ";
+            titleWidths
+                += std::to_string(title.neededWidth) + "/" + std::to_string(title.width) + " ";
         }
         EXPECT_EQ(frame->GetClientSize(), wxSize(280, 195)) << where;
 
         // The shortcut after the tab is the same key in every language.
-        EXPECT_EQ(menus->GetMenu(0)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'), "Alt-F4") << where;
-        EXPECT_EQ(menus->GetMenu(1)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'), "F1") << where;
+        EXPECT_EQ(menus->GetMenu(0)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'),
+                  "Alt-F4")
+            << where;
+        EXPECT_EQ(menus->GetMenu(1)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'), "F1")
+            << where;
         // The title bar is the window's width less its buttons.
-        EXPECT_LE(frame->GetTextExtent(frame->GetTitle()).x, 280 - 3 * 24) << where << frame->GetTitle();
+        EXPECT_LE(frame->GetTextExtent(frame->GetTitle()).x, 280 - 3 * 24)
+            << where << frame->GetTitle();
 
-        std::printf("%-6s %3dx%-2d of %dx%-2d %2dx%-2d of %dx%d  %s\n", language.c_str(), extent.x, extent.y,
-                    label->GetSize().x, label->GetSize().y, sendExtent.x, sendExtent.y, send->GetSize().x,
-                    send->GetSize().y, titleWidths.c_str());
+        std::printf("%-6s %3dx%-2d of %dx%-2d %2dx%-2d of %dx%d  %s\n", language.c_str(), extent.x,
+                    extent.y, label->GetSize().x, label->GetSize().y, sendExtent.x, sendExtent.y,
+                    send->GetSize().x, send->GetSize().y, titleWidths.c_str());
         CloseWindow();
     }
     EXPECT_TRUE(dialogs.boxes.empty());

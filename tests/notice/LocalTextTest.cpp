@@ -89,7 +89,10 @@ TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
     LocaleScope utf8("C.UTF-8");
     EXPECT_EQ(FromLocalBytes("10.0.0.1"), L"10.0.0.1");
     EXPECT_EQ(FromLocalBytes("h\xC3\xA9"), L"h\u00E9");
-    EXPECT_EQ(FromLocalBytes("a\xFF" "b"), L"a\xFFFD" L"b");
+    EXPECT_EQ(FromLocalBytes("a\xFF"
+                             "b"),
+              L"a\xFFFD"
+              L"b");
 }
 
 // Every form that is no character decodes byte by byte, each byte its own
@@ -103,12 +106,31 @@ TEST(LocalText, FormsThatAreNoCharacterDecodeAsBadBytes)
         std::string bytes;
         std::wstring text;
     } cases[] = {
-        {"five_byte_form", "a\xF8\x88\x80\x80\x80" "b", L"a?????b"},
-        {"six_byte_form", "a\xFC\x84\x80\x80\x80\x80" "b", L"a??????b"},
-        {"above_10FFFF", "a\xF4\x90\x80\x80" "b", L"a????b"},
-        {"surrogate", "a\xED\xA0\x80" "b", L"a???b"},
-        {"overlong", "a\xC0\xAF" "b", L"a??b"},
-        {"last_character", "a\xF4\x8F\xBF\xBF" "b", L"a\U0010FFFF" L"b"},
+        {"five_byte_form",
+         "a\xF8\x88\x80\x80\x80"
+         "b",
+         L"a?????b"},
+        {"six_byte_form",
+         "a\xFC\x84\x80\x80\x80\x80"
+         "b",
+         L"a??????b"},
+        {"above_10FFFF",
+         "a\xF4\x90\x80\x80"
+         "b",
+         L"a????b"},
+        {"surrogate",
+         "a\xED\xA0\x80"
+         "b",
+         L"a???b"},
+        {"overlong",
+         "a\xC0\xAF"
+         "b",
+         L"a??b"},
+        {"last_character",
+         "a\xF4\x8F\xBF\xBF"
+         "b",
+         L"a\U0010FFFF"
+         L"b"},
     };
     for (const auto& c : cases)
     {

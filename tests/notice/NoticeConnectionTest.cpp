@@ -56,10 +56,8 @@ struct WithoutWaitingCase
 TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
 {
     const WithoutWaitingCase cases[] = {
-        {"127.0.0.1", true, SendOutcome::Sent},
-        {"127.0.0.1", false, SendOutcome::Refused},
-        {"", true, SendOutcome::NoServer},
-        {"0.0.0.0", true, SendOutcome::NoServer},
+        {"127.0.0.1", true, SendOutcome::Sent}, {"127.0.0.1", false, SendOutcome::Refused},
+        {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
         {"localhost", true, std::nullopt}, // a name is never looked up here
     };
     const std::string packet = BuildNoticePacket("Hello");
@@ -70,7 +68,8 @@ TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
         const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
         NoticeConnection connection;
         std::size_t written = 99;
-        const std::optional<SendResult> ended = connection.SendWithoutWaiting(c.host, port, packet, written);
+        const std::optional<SendResult> ended
+            = connection.SendWithoutWaiting(c.host, port, packet, written);
         ASSERT_EQ(ended.has_value(), c.outcome.has_value());
         if (!ended)
         {
@@ -103,7 +102,8 @@ TEST(NoticeConnection, ConnectCarriesOnAConnectionStillBeingMade)
     const std::string packet = BuildNoticePacket("Hello");
     NoticeConnection connection;
     std::size_t written = 99;
-    ASSERT_FALSE(connection.SendWithoutWaiting("127.0.0.1", full.Port(), packet, written).has_value());
+    ASSERT_FALSE(
+        connection.SendWithoutWaiting("127.0.0.1", full.Port(), packet, written).has_value());
     EXPECT_EQ(written, 0u);
 
     // The connection gets through on the client's next try, once there is room.
@@ -236,7 +236,8 @@ TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)
     // With the default action, SIGPIPE would end this test program.
     ASSERT_NE(std::signal(SIGPIPE, SIG_DFL), SIG_ERR);
 #endif
-    for (auto hangup : {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
+    for (auto hangup :
+         {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
     {
         LoopbackListener::Options options;
         options.hangup = hangup;
@@ -272,7 +273,8 @@ TEST(NoticeConnection, PeerThatNeverReadsTimesOut)
     NoticeConnection connection;
     ASSERT_TRUE(connection.Connect("127.0.0.1", stuck.Port(), In(5s)).Succeeded());
     const auto start = Clock::now();
-    EXPECT_EQ(connection.WriteAll(std::string(64 * 1024 * 1024, 's'), In(1s)).outcome, SendOutcome::TimedOut);
+    EXPECT_EQ(connection.WriteAll(std::string(64 * 1024 * 1024, 's'), In(1s)).outcome,
+              SendOutcome::TimedOut);
     EXPECT_LT(Clock::now() - start, 3s);
 }
 
@@ -295,9 +297,8 @@ TEST(NoticeConnection, CancelFromAnotherThreadEndsAConnectAtOnce)
     ASSERT_TRUE(full.FillAcceptQueue());
 
     NoticeConnection connection;
-    auto pending = std::async(std::launch::async, [&] {
-        return connection.Connect("127.0.0.1", full.Port(), In(60s));
-    });
+    auto pending = std::async(
+        std::launch::async, [&] { return connection.Connect("127.0.0.1", full.Port(), In(60s)); });
     std::this_thread::sleep_for(300ms);
     const auto cancelledAt = Clock::now();
     connection.Cancel();

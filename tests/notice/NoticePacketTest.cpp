@@ -22,7 +22,10 @@ TEST(NoticePacket, LaysOutHeaderTextAndTerminator)
     const PacketCase cases[] = {
         {"empty", "", {0x05, 0x00, 0x0B, 0x00, 0x00}, 5},
         {"hello", "Hello", {0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00}, 10},
-        {"123_bytes_length_byte_unsigned", std::string(123, 'x'), {0x80, 0x00, 0x0B, 0x00, 'x'}, 128},
+        {"123_bytes_length_byte_unsigned",
+         std::string(123, 'x'),
+         {0x80, 0x00, 0x0B, 0x00, 'x'},
+         128},
         {"125_bytes", std::string(125, 'y'), {0x82, 0x00, 0x0B, 0x00, 'y'}, 130},
         {"two_lines", "a\nb", {0x08, 0x00, 0x0B, 0x00, 'a', 0x0A, 'b', 0x00}, 8},
         {"high_byte_unchanged", "caf\xE9", {0x09, 0x00, 0x0B, 0x00, 'c', 'a', 'f', 0xE9, 0x00}, 9},

@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "../support/WholeFile.h"
+#include "WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@ namespace
 TEST(ExampleNoticeIni, LoadsTheServerItNames)
 {
     ServerSettings settings;
-    ASSERT_EQ(LoadSettingsFile(VOKRA_EXAMPLE_NOTICE_INI, settings).status, SettingsFileStatus::Loaded);
+    ASSERT_EQ(LoadSettingsFile(VOKRA_EXAMPLE_NOTICE_INI, settings).status,
+              SettingsFileStatus::Loaded);
     EXPECT_EQ(settings.serverHost, "10.0.0.5");
     EXPECT_EQ(settings.serverPort, 9000u);
 }
@@ -24,6 +25,7 @@ TEST(ExampleNoticeIni, IsShownVerbatimInTheReadme)
     ASSERT_FALSE(example.empty());
     const std::string readme = ReadWholeFile(VOKRA_README);
     EXPECT_NE(readme.find("```ini\n" + example + "```\n"), std::string::npos)
-        << "README.md should show examples/notice.ini in an ini code block:\n" << example;
+        << "README.md should show examples/notice.ini in an ini code block:\n"
+        << example;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ TEST(SettingsFile, TellsEachKindOfFailureApartWithoutWaiting)
     dir.Write("good.ini", "[Server]\r\nhost=h\xE9\x04st\r\nport=70000\r\n");
     dir.Write("malformed.ini", "[Server]\nname=x\n");
     std::filesystem::create_directory(dir.path / "directory.ini");
-    ASSERT_EQ(mkfifo((dir.path / "fifo.ini").c_str(), 0600), 0); // no writer: a plain open would hang
+    ASSERT_EQ(mkfifo((dir.path / "fifo.ini").c_str(), 0600),
+              0); // no writer: a plain open would hang
     std::filesystem::create_symlink(dir.path / "fifo.ini", dir.path / "link.ini");
     const auto at = [&](const char* name) { return (dir.path / name).string(); };
 

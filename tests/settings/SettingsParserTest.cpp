@@ -22,8 +22,7 @@ struct ParseCase
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsParserTest : public testing::TestWithParam<ParseCase>
-{
-};
+{};
 
 TEST_P(SettingsParserTest, ReadsAsTheFormatSays)
 {
@@ -45,17 +44,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"crlf", "[Server]\r\nhost=10.0.0.1\r\nport=7000\r\n", true, "10.0.0.1", 7000},
         ParseCase{"lf", "[Server]\nhost=10.0.0.1\nport=7000\n", true, "10.0.0.1", 7000},
         ParseCase{"lone_cr", "[Server]\rhost=10.0.0.1\rport=7000\r", true, "10.0.0.1", 7000},
-        ParseCase{"no_final_line_end", "[Server]\nhost=10.0.0.1\nport=7000", true, "10.0.0.1", 7000},
-        ParseCase{"one_line_body_any_case", "[server]\nHOST myhost PORT 15010", true, "myhost", 15010},
+        ParseCase{"no_final_line_end", "[Server]\nhost=10.0.0.1\nport=7000", true, "10.0.0.1",
+                  7000},
+        ParseCase{"one_line_body_any_case", "[server]\nHOST myhost PORT 15010", true, "myhost",
+                  15010},
         ParseCase{"upper_header", "[SERVER]\nhost=h", true, "h", unset},
-        ParseCase{"spaced_equals", "[Server]\nhost = 10.0.0.1\nport\t=\t7000", true, "10.0.0.1", 7000},
-        ParseCase{"key_and_value_on_own_lines", "[Server]\nhost\n\n10.0.0.1\n", true, "10.0.0.1", unset},
-        ParseCase{"blank_lines_and_trailing_space", "[Server]\nhost=a  \n\n\nport=1 \t\r\n\r\n  ", true, "a", 1},
+        ParseCase{"spaced_equals", "[Server]\nhost = 10.0.0.1\nport\t=\t7000", true, "10.0.0.1",
+                  7000},
+        ParseCase{"key_and_value_on_own_lines", "[Server]\nhost\n\n10.0.0.1\n", true, "10.0.0.1",
+                  unset},
+        ParseCase{"blank_lines_and_trailing_space", "[Server]\nhost=a  \n\n\nport=1 \t\r\n\r\n  ",
+                  true, "a", 1},
         ParseCase{"last_value_wins", "[Server]\nhost=a\nport=1\nhost=b\nport=2", true, "b", 2},
         ParseCase{"host_case_kept", "[Server]\nhost=MyHost.Example", true, "MyHost.Example", unset},
         ParseCase{"host_without_value_at_end", "[Server]\nport=7000\nhost", true, "", 7000},
-        ParseCase{"high_bytes_are_ordinary", "[Server]\nhost=h\xE9t\xFF", true, "h\xE9t\xFF", unset},
-        ParseCase{"control_byte_04_is_ordinary", "[Server]\nhost=a\x04" "b\nport=1", true, "a\x04" "b", 1},
+        ParseCase{"high_bytes_are_ordinary", "[Server]\nhost=h\xE9t\xFF", true, "h\xE9t\xFF",
+                  unset},
+        ParseCase{"control_byte_04_is_ordinary",
+                  "[Server]\nhost=a\x04"
+                  "b\nport=1",
+                  true,
+                  "a\x04"
+                  "b",
+                  1},
         ParseCase{"cr_then_other_byte", "[Server]\rhost\rx", true, "x", unset},
 
         // The header must be exactly "[Server]" (ASCII case aside).
@@ -72,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"unknown_key_after_host", "[Server]\nhost=a\nname=b", false, "a", unset},
         ParseCase{"comment_line", "[Server]\n; servers\nhost=a", false, "", unset},
         ParseCase{"host_with_space", "[Server]\nhost = my server", false, "my", unset},
-        ParseCase{"empty_host_swallows_next_key", "[Server]\nhost=\nport=7000", false, "port", unset},
+        ParseCase{"empty_host_swallows_next_key", "[Server]\nhost=\nport=7000", false, "port",
+                  unset},
         ParseCase{"key_prefix", "[Server]\nhos=a", false, "", unset},
         ParseCase{"key_longer", "[Server]\nhosts=a", false, "", unset},
 
@@ -93,8 +105,7 @@ struct PortCase
 void PrintTo(const PortCase& c, std::ostream* os) { *os << testing::PrintToString(c.word); }
 
 class PortWordTest : public testing::TestWithParam<PortCase>
-{
-};
+{};
 
 TEST_P(PortWordTest, ConvertsLikeA32BitStrtoulThenKeepsLow16Bits)
 {
@@ -138,7 +149,8 @@ public:
 
 TEST(SettingsParser, ZeroByteFailsAtTheFirstOneWithoutReadingOn)
 {
-    for (const char* start : {"[Server]\nhost=", "[Server]\nhost=abc", "[Server]\nport=1 ", "[Server]\nho"})
+    for (const char* start :
+         {"[Server]\nhost=", "[Server]\nhost=abc", "[Server]\nport=1 ", "[Server]\nho"})
     {
         SCOPED_TRACE(start);
         EndlessZeroBytes source(start);
@@ -158,6 +170,7 @@ TEST(SettingsParser, EnormousWordsAndLinesAreReadWhole)
 
     ServerSettings other;
     EXPECT_FALSE(ParseServerSettings("[Server]" + std::string(3 * 1024 * 1024, 'x'), other));
-    EXPECT_FALSE(ParseServerSettings("[Server]\n" + std::string(3 * 1024 * 1024, 'k') + "=1", other));
+    EXPECT_FALSE(
+        ParseServerSettings("[Server]\n" + std::string(3 * 1024 * 1024, 'k') + "=1", other));
 }
 } // namespace

@@ -23,7 +23,12 @@ public:
         std::uint16_t port = 0; // 0: the system picks one
         bool accept = true;     // false: leave connections in the accept queue
         bool read = true;       // false: accept, then never read
-        enum class Hangup { None, Close, Reset };
+        enum class Hangup
+        {
+            None,
+            Close,
+            Reset
+        };
         Hangup hangup = Hangup::None; // what to do after accepting
         std::chrono::milliseconds hangupDelay{0};
         int backlog = 8;

@@ -45,8 +45,14 @@ TEST(AnsiCodePage, LineBreaksAndCharactersBeyondTheBasicPlane)
         {"emoji_is_one_question_mark", L"x\U0001F600y", all, "x?y", 4},
         {"cut_before_the_pair", L"ab\U0001F600", 2, "ab", 2},
         {"pair_fits_whole", L"ab\U0001F600", 3, "ab?", 4},
-        {"lone_high_surrogate", L"a\xD83D" L"b", all, "a?b", 3},
-        {"lone_low_surrogate", L"a\xDE00" L"b", all, "a?b", 3},
+        {"lone_high_surrogate",
+         L"a\xD83D"
+         L"b",
+         all, "a?b", 3},
+        {"lone_low_surrogate",
+         L"a\xDE00"
+         L"b",
+         all, "a?b", 3},
     });
     EXPECT_EQ(ToLocalBytes(std::wstring_view(L"a\0b", 3)).bytes, "a?b");
 }
@@ -57,7 +63,10 @@ TEST(AnsiCodePage, WesternEuropean1252HasNoBestFit)
         GTEST_SKIP() << "ANSI code page is " << GetACP();
     ExpectCases({
         {"e_acute", L"caf\u00E9", all, "caf\xE9", 4},
-        {"euro", L"\u20AC5", all, "\x80" "5", 2},
+        {"euro", L"\u20AC5", all,
+         "\x80"
+         "5",
+         2},
         // Best-fit would send an 'a' and an 'L' the user never typed.
         {"a_macron", L"\u0101", all, "?", 1},
         {"l_stroke", L"\u0141", all, "?", 1},

@@ -38,8 +38,8 @@ std::wstring Wide(const char* utf8)
 UINT WindowDpi(HWND window)
 {
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
-    const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     if (getDpi)
         return getDpi(window);
     HDC dc = GetDC(window);
@@ -65,12 +65,14 @@ std::string AccessibleName(HWND control)
     IAccessible* accessible = nullptr;
     // __uuidof, not IID_IAccessible: linked against oleacc's import library,
     // that name is the DLL's export thunk, not the interface identifier.
-    const HRESULT found = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                                     __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+    const HRESULT found
+        = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                     __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
     if (FAILED(found) || !accessible)
     {
         char text[64];
-        std::snprintf(text, sizeof text, "(no accessible object: 0x%08lx)", static_cast<unsigned long>(found));
+        std::snprintf(text, sizeof text, "(no accessible object: 0x%08lx)",
+                      static_cast<unsigned long>(found));
         return text;
     }
     VARIANT self;

@@ -26,7 +26,8 @@
 
 extern char** environ;
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -40,14 +41,16 @@ std::vector<std::string> splitLines(const std::string& text)
     return lines;
 }
 
-struct Finished {
-    bool exited = false;  // false: still running at the bound, or killed by a signal
+struct Finished
+{
+    bool exited = false; // false: still running at the bound, or killed by a signal
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
-class ListenerProcess {
+class ListenerProcess
+{
 public:
     explicit ListenerProcess(const std::vector<std::string>& args)
     {
@@ -80,7 +83,8 @@ public:
 
     ~ListenerProcess()
     {
-        if (pid_ > 0) {
+        if (pid_ > 0)
+        {
             kill(pid_, SIGKILL);
             reap(true);
         }
@@ -105,21 +109,26 @@ public:
         const auto deadline = Clock::now() + bound;
         bool outOpen = true;
         bool errOpen = true;
-        while ((outOpen || errOpen) && Clock::now() < deadline) {
-            pollfd fds[2] = {{outOpen ? outFd_ : -1, POLLIN, 0}, {errOpen ? errFd_ : -1, POLLIN, 0}};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        while ((outOpen || errOpen) && Clock::now() < deadline)
+        {
+            pollfd fds[2]
+                = {{outOpen ? outFd_ : -1, POLLIN, 0}, {errOpen ? errFd_ : -1, POLLIN, 0}};
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (poll(fds, 2, static_cast<int>(left.count()) + 1) < 0)
                 continue;
             outOpen = outOpen && drain(fds[0], outFd_, result.out);
             errOpen = errOpen && drain(fds[1], errFd_, result.err);
         }
         // Output closes as the listener exits; the status follows within moments.
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 100; ++i)
+        {
             if (!reap(false) || pid_ <= 0 || Clock::now() >= deadline)
                 break;
             std::this_thread::sleep_for(20ms);
         }
-        if (status_) {
+        if (status_)
+        {
             result.exited = WIFEXITED(*status_);
             result.exitCode = WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
         }
@@ -134,7 +143,8 @@ private:
             return true;
         int status = 0;
         const pid_t got = waitpid(pid_, &status, block ? 0 : WNOHANG);
-        if (got == pid_) {
+        if (got == pid_)
+        {
             pid_ = -1;
             status_ = status;
         }
@@ -147,7 +157,8 @@ private:
             return true;
         char buffer[4096];
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
+        if (got > 0)
+        {
             into.append(buffer, static_cast<std::size_t>(got));
             return true;
         }
@@ -161,7 +172,8 @@ private:
 };
 
 // A connected loopback client; the destructor closes it.
-class Client {
+class Client
+{
 public:
     explicit Client(std::uint16_t port)
     {
@@ -174,7 +186,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(port);
-        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        {
             close(fd_);
             fd_ = -1;
             return;
@@ -199,7 +212,8 @@ public:
     void send(const std::string& bytes)
     {
         std::size_t sent = 0;
-        for (int attempt = 0; attempt < 1000 && sent < bytes.size(); ++attempt) {
+        for (int attempt = 0; attempt < 1000 && sent < bytes.size(); ++attempt)
+        {
             const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
                 return;
@@ -224,14 +238,16 @@ std::string bytes(std::initializer_list<int> values)
     return out;
 }
 
-const std::string kHelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
-const std::string kNoTerminatorPacket = bytes({0x07, 0x00, 0x0B, 0x00, 'A', 'B', 'C'});
+const std::string HelloPacket = bytes({0x0A, 0x00, 0x0B, 0x00, 'H', 'e', 'l', 'l', 'o', 0x00});
+const std::string NoTerminatorPacket = bytes({0x07, 0x00, 0x0B, 0x00, 'A', 'B', 'C'});
 
-class ListenerProcessTest : public ::testing::Test {
+class ListenerProcessTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vokra-listener-XXXXXX").string();
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "vokra-listener-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         portFile_ = (dir_ / "port").string();
@@ -245,7 +261,8 @@ protected:
     // Waits (bounded) for the listener to publish its port.
     std::optional<std::uint16_t> waitForPort(ListenerProcess& listener)
     {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        for (int attempt = 0; attempt < 500; ++attempt)
+        {
             std::ifstream in(portFile_);
             unsigned long port = 0;
             if (in >> port && port > 0 && port <= 65535)
@@ -274,14 +291,14 @@ TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnec
     {
         Client good(*port);
         ASSERT_TRUE(good.connected());
-        good.send(kHelloPacket);
+        good.send(HelloPacket);
         good.finishSending();
         firstFrom = good.endpoint();
     }
     {
         Client bad(*port);
         ASSERT_TRUE(bad.connected());
-        bad.send(kNoTerminatorPacket);
+        bad.send(NoTerminatorPacket);
         bad.finishSending();
         secondFrom = bad.endpoint();
     }
@@ -292,7 +309,8 @@ TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnec
     const std::vector<std::string> expected{
         "listening on 127.0.0.1:" + std::to_string(*port),
         "#1 from " + firstFrom + ": notice (10 bytes, code 11): \"Hello\"",
-        "#2 from " + secondFrom + ": malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43",
+        "#2 from " + secondFrom
+            + ": malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43",
     };
     EXPECT_EQ(splitLines(done.out), expected);
 }
@@ -301,8 +319,8 @@ TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnec
 // one that never stops sending must be cut off.
 TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "3", "--idle-timeout", "0.5",
-                              "--timeout", "20"});
+    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "3", "--idle-timeout",
+                              "0.5", "--timeout", "20"});
     ASSERT_TRUE(listener.started());
     const auto port = waitForPort(listener);
     ASSERT_TRUE(port.has_value()) << "no port file from the listener";
@@ -312,7 +330,7 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
     silent.send(bytes({0x07, 0x00, 0x0B}));
     Client good(*port);
     ASSERT_TRUE(good.connected());
-    good.send(kHelloPacket);
+    good.send(HelloPacket);
     good.finishSending();
     Client flood(*port);
     ASSERT_TRUE(flood.connected());
@@ -324,12 +342,14 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
     EXPECT_EQ(done.exitCode, 0) << done.err;
     const auto lines = splitLines(done.out);
     ASSERT_EQ(lines.size(), 4u) << done.out;
-    EXPECT_EQ(lines[1], "#1 from " + silent.endpoint() +
-                            ": dropped (idle for 0.5 s with the packet incomplete): 3 bytes so far: 07 00 0B");
+    EXPECT_EQ(
+        lines[1],
+        "#1 from " + silent.endpoint()
+            + ": dropped (idle for 0.5 s with the packet incomplete): 3 bytes so far: 07 00 0B");
     EXPECT_EQ(lines[2], "#2 from " + good.endpoint() + ": notice (10 bytes, code 11): \"Hello\"");
     // Cut off once the length its first two bytes claim ("AA": 16705) is in.
-    EXPECT_EQ(lines[3].rfind("#3 from " + flood.endpoint() +
-                                 ": malformed packet (wrong length: length field says 16705): ",
+    EXPECT_EQ(lines[3].rfind("#3 from " + flood.endpoint()
+                                 + ": malformed packet (wrong length: length field says 16705): ",
                              0),
               0u)
         << lines[3].substr(0, 200);
@@ -339,17 +359,17 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
 // is reported once its bytes are in, not dropped at the idle limit.
 TEST_F(ListenerProcessTest, ReportsACompleteNoticeWhileItsConnectionStaysOpen)
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout", "0.5",
-                              "--timeout", "20"});
+    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout",
+                              "0.5", "--timeout", "20"});
     ASSERT_TRUE(listener.started());
     const auto port = waitForPort(listener);
     ASSERT_TRUE(port.has_value()) << "no port file from the listener";
 
     Client held(*port);
     ASSERT_TRUE(held.connected());
-    held.send(kHelloPacket.substr(0, 3));
+    held.send(HelloPacket.substr(0, 3));
     std::this_thread::sleep_for(100ms); // the header arrives in two parts
-    held.send(kHelloPacket.substr(3));
+    held.send(HelloPacket.substr(3));
 
     const Finished done = listener.finish(30s);
     EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
@@ -367,7 +387,8 @@ TEST_F(ListenerProcessTest, ShowsTextInTheLocalesEncoding)
     const char* previous = std::getenv("LC_ALL");
     const std::string saved = previous ? previous : "";
     setenv("LC_ALL", "C.UTF-8", 1);
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--timeout", "20"});
+    ListenerProcess listener(
+        {"--port-file", portFile_, "--max-connections", "1", "--timeout", "20"});
     if (previous)
         setenv("LC_ALL", saved.c_str(), 1);
     else
@@ -378,26 +399,31 @@ TEST_F(ListenerProcessTest, ShowsTextInTheLocalesEncoding)
 
     Client client(*port);
     ASSERT_TRUE(client.connected());
-    client.send(bytes({0x0E, 0x00, 0x0B, 0x00, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', 0x01, 0xFF, 0x00}));
+    client.send(
+        bytes({0x0E, 0x00, 0x0B, 0x00, 'G', 'r', 0xC3, 0xBC, 0xC3, 0x9F, 'e', 0x01, 0xFF, 0x00}));
 
     const Finished done = listener.finish(30s);
     const auto lines = splitLines(done.out);
     ASSERT_EQ(lines.size(), 2u) << done.out << done.err;
-    EXPECT_EQ(lines[1], "#1 from " + client.endpoint() + ": notice (14 bytes, code 11): \"Gr\xC3\xBC\xC3\x9F" "e\\x01\\xFF\"");
+    EXPECT_EQ(lines[1], "#1 from " + client.endpoint()
+                            + ": notice (14 bytes, code 11): \"Gr\xC3\xBC\xC3\x9F"
+                              "e\\x01\\xFF\"");
 }
 
 // --- stopping -------------------------------------------------------------------
 
-struct StopCase {
+struct StopCase
+{
     const char* name;
     std::vector<std::string> args;
-    int signal;  // 0: none, the listener must stop on its own
+    int signal; // 0: none, the listener must stop on its own
     std::string host;
 };
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
-class ListenerStopTest : public ListenerProcessTest, public ::testing::WithParamInterface<StopCase> {};
+class ListenerStopTest : public ListenerProcessTest, public ::testing::WithParamInterface<StopCase>
+{};
 
 TEST_P(ListenerStopTest, ExitsCleanlyWhileIdle)
 {
@@ -414,7 +440,8 @@ TEST_P(ListenerStopTest, ExitsCleanlyWhileIdle)
     const Finished done = listener.finish(20s);
     EXPECT_TRUE(done.exited) << "listener did not exit cleanly; stderr: " << done.err;
     EXPECT_EQ(done.exitCode, 0) << done.err;
-    EXPECT_EQ(splitLines(done.out), std::vector<std::string>{"listening on " + c.host + ":" + std::to_string(*port)});
+    EXPECT_EQ(splitLines(done.out),
+              std::vector<std::string>{"listening on " + c.host + ":" + std::to_string(*port)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -423,13 +450,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Sigterm", {"--max-connections", "5"}, SIGTERM, "127.0.0.1"},
                       // poll() must wake for the total timeout even with no client at all.
                       StopCase{"TimeoutWithNoClient", {"--timeout", "0.3"}, 0, "127.0.0.1"},
-                      StopCase{"OtherLoopbackAddress", {"--host", "127.0.0.2", "--timeout", "0.3"}, 0,
+                      StopCase{"OtherLoopbackAddress",
+                               {"--host", "127.0.0.2", "--timeout", "0.3"},
+                               0,
                                "127.0.0.2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- command line -----------------------------------------------------------------
 
-struct CommandLineCase {
+struct CommandLineCase
+{
     const char* name;
     std::vector<std::string> args;
     int exitCode;
@@ -439,7 +469,8 @@ struct CommandLineCase {
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
-class ListenerCommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+class ListenerCommandLineTest : public ::testing::TestWithParam<CommandLineCase>
+{};
 
 TEST_P(ListenerCommandLineTest, ExitsWithStatusAndMessage)
 {
@@ -451,8 +482,10 @@ TEST_P(ListenerCommandLineTest, ExitsWithStatusAndMessage)
     EXPECT_EQ(done.exitCode, c.exitCode) << done.err;
     EXPECT_NE(done.err.find(c.stderrHas), std::string::npos) << done.err;
     EXPECT_NE(done.out.find(c.stdoutHas), std::string::npos) << done.out;
-    if (c.exitCode != 0) {
-        EXPECT_EQ(done.out.find("listening on"), std::string::npos) << "started listening despite the error";
+    if (c.exitCode != 0)
+    {
+        EXPECT_EQ(done.out.find("listening on"), std::string::npos)
+            << "started listening despite the error";
     }
 }
 
@@ -460,18 +493,27 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ListenerCommandLineTest,
     ::testing::Values(
         CommandLineCase{"Help", {"--help"}, 0, "", "--port-file PATH"},
-        CommandLineCase{"NonLoopbackHost", {"--host", "192.0.2.1"}, 2, "loopback addresses (127.0.0.0/8) only", ""},
-        CommandLineCase{"AnyAddressHost", {"--host=0.0.0.0"}, 2, "refusing to listen on 0.0.0.0", ""},
+        CommandLineCase{"NonLoopbackHost",
+                        {"--host", "192.0.2.1"},
+                        2,
+                        "loopback addresses (127.0.0.0/8) only",
+                        ""},
+        CommandLineCase{
+            "AnyAddressHost", {"--host=0.0.0.0"}, 2, "refusing to listen on 0.0.0.0", ""},
         CommandLineCase{"HostName", {"--host", "example.com"}, 2, "not an IPv4 address", ""},
         CommandLineCase{"Ipv6Loopback", {"--host", "::1"}, 2, "only IPv4 loopback", ""},
         CommandLineCase{"PortOutOfRange", {"--port", "65536"}, 2, "--port must be", ""},
         CommandLineCase{"PortNotNumber", {"--port", "-1"}, 2, "--port must be", ""},
         CommandLineCase{"MissingValue", {"--timeout"}, 2, "needs a value", ""},
-        CommandLineCase{"ZeroConnections", {"--max-connections", "0"}, 2, "--max-connections must be", ""},
+        CommandLineCase{
+            "ZeroConnections", {"--max-connections", "0"}, 2, "--max-connections must be", ""},
         CommandLineCase{"TimeoutNotNumber", {"--timeout", "inf"}, 2, "--timeout must be", ""},
         CommandLineCase{"UnknownOption", {"--verbose"}, 2, "unknown argument '--verbose'", ""},
-        CommandLineCase{"UnwritablePortFile", {"--port-file", "/nonexistent-vokra-dir/port", "--timeout", "5"}, 1,
-                        "cannot create", ""}),
+        CommandLineCase{"UnwritablePortFile",
+                        {"--port-file", "/nonexistent-vokra-dir/port", "--timeout", "5"},
+                        1,
+                        "cannot create",
+                        ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

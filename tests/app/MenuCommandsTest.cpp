@@ -30,12 +30,11 @@ TEST_F(MenuCommandsTest, AboutSaysWhatTheToolIsAndWhoMadeIt)
     Command(VokraNoticeFrame::ID_MNUABOUT);
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].message,
-              "Vokra Notice Tool v1.0\n"
-              "Written by the Vokra Notice Tool team\n"
-              "Contact: notice-tool@vokra.example\n"
-              "\n"
-              "Please do not abuse of this tool.");
+    EXPECT_EQ(dialogs.boxes[0].message, "Vokra Notice Tool v1.0\n"
+                                        "Written by the Vokra Notice Tool team\n"
+                                        "Contact: notice-tool@vokra.example\n"
+                                        "\n"
+                                        "Please do not abuse of this tool.");
     EXPECT_EQ(dialogs.boxes[0].caption, "About");
     EXPECT_EQ(dialogs.boxes[0].style & wxICON_MASK, wxICON_INFORMATION);
     EXPECT_EQ(dialogs.boxes[0].style & (wxYES_NO | wxCANCEL), 0);

@@ -71,7 +71,9 @@ TEST_F(SendCommandTest, EachPressIsItsOwnConnection)
 
     ASSERT_TRUE(listener.WaitFor(2, true));
     const auto connections = listener.Connections();
-    EXPECT_EQ(connections[0].bytes, std::string("\x08\0\x0B\0" "a\nb\0", 8));
+    EXPECT_EQ(connections[0].bytes, std::string("\x08\0\x0B\0"
+                                                "a\nb\0",
+                                                8));
     EXPECT_EQ(connections[1].bytes, std::string("\x05\0\x0B\0\0", 5));
     ASSERT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dialogs.boxes[1].message, "Message successfully sent!");
@@ -94,7 +96,9 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
 
     const FailureCase cases[] = {
         {"unresolvable", "nonexistent.invalid", {"Failed to connect server."}},
-        {"empty_host", "", {"Trying to solve a NULL hostname: giving up", "Failed to connect server."}},
+        {"empty_host",
+         "",
+         {"Trying to solve a NULL hostname: giving up", "Failed to connect server."}},
     };
     for (const FailureCase& c : cases)
     {

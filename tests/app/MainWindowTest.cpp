@@ -11,8 +11,7 @@
 namespace
 {
 class MainWindowTest : public FrameFixture
-{
-};
+{};
 
 TEST_F(MainWindowTest, FrameIsFixedSizeCentredAndTitled)
 {
@@ -49,15 +48,29 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
     MakeFrame("[Server]\nhost=10.1.2.3\nport=7000\n");
 
     const ControlCase cases[] = {
-        {"ID_TXTMESSAGE", {10, 30}, {260, 78},
-         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0,
+        {"ID_TXTMESSAGE",
+         {10, 30},
+         {260, 78},
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
+         nullptr,
+         0,
          false},
         {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25, false},
         {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0, false},
-        {"ID_LBLSERVER", {15, 115}, {125, 13}, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
-         "Server: 10.1.2.3", 25, true},
-        {"ID_LBLPORT", {140, 115}, {125, 13},
-         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Port: 7000", 25, true},
+        {"ID_LBLSERVER",
+         {15, 115},
+         {125, 13},
+         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
+         "Server: 10.1.2.3",
+         25,
+         true},
+        {"ID_LBLPORT",
+         {140, 115},
+         {125, 13},
+         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
+         "Port: 7000",
+         25,
+         true},
     };
 
     auto* panel = Control<wxPanel>("ID_PNLMAIN");
@@ -129,7 +142,8 @@ TEST_F(MainWindowTest, TabMovesFromTheMessageToSend)
 
     wxUIActionSimulator sim;
     sim.Char(WXK_TAB);
-    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == Control<wxButton>("ID_BTNSEND"); }));
+    EXPECT_TRUE(
+        RunEventsUntil([&] { return wxWindow::FindFocus() == Control<wxButton>("ID_BTNSEND"); }));
     EXPECT_EQ(text->GetValue(), ""); // Tab moved focus instead of typing
 }
 
@@ -213,7 +227,8 @@ TEST_F(MainWindowTest, HostLongerThanAnyHostNameIsShownCut)
     // tooltip show a prefix and an ellipsis; the settings keep the whole host.
     const std::string longest(253, 'a');
     const std::string huge(10 * 1024 * 1024, 'b');
-    const std::string umlauts = std::string(252, 'c') + "\xC3\xBC\xC3\xBC"; // UTF-8 letter across the cut
+    const std::string umlauts
+        = std::string(252, 'c') + "\xC3\xBC\xC3\xBC"; // UTF-8 letter across the cut
     struct
     {
         std::string host;

@@ -2,7 +2,7 @@
 
 #include "../support/DialogRecorder.h"
 #include "../support/GuiHelpers.h"
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,7 @@ struct FailureCase
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupFailureTest : public testing::TestWithParam<FailureCase>
-{
-};
+{};
 
 TEST_P(StartupFailureTest, ReportsThenGoesAwayWithoutEverShowingTheWindow)
 {
@@ -61,8 +60,10 @@ TEST_P(StartupFailureTest, ReportsThenGoesAwayWithoutEverShowingTheWindow)
 INSTANTIATE_TEST_SUITE_P(
     Settings, StartupFailureTest,
     testing::Values(
-        FailureCase{"missing_file", std::nullopt,
-                    {"Error when loading", "can't open file 'notice.ini' (error 2: No such file or directory)"}},
+        FailureCase{"missing_file",
+                    std::nullopt,
+                    {"Error when loading",
+                     "can't open file 'notice.ini' (error 2: No such file or directory)"}},
         FailureCase{"malformed_file", std::string("[Server]\nname=x\n"), {"Error when loading"}},
         FailureCase{"empty_file", std::string(), {"Error when loading"}},
         FailureCase{"directory", std::nullopt, {"Error when loading"}, true}),

@@ -1,7 +1,7 @@
 #include "LoadServerSettings.h"
 
 #include "../support/LogRecorder.h"
-#include "../support/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ TEST(LoadServerSettings, WhatIsNoRegularFileFailsAtOnceUnopened)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.path / "directory");
-    ASSERT_EQ(mkfifo((dir.path / "fifo").c_str(), 0600), 0); // no writer: an open would wait for ever
+    ASSERT_EQ(mkfifo((dir.path / "fifo").c_str(), 0600),
+              0); // no writer: an open would wait for ever
     std::filesystem::create_symlink(dir.path / "fifo", dir.path / "link_to_fifo");
     WorkingDirectory cwd(dir.path);
 

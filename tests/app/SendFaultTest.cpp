@@ -34,8 +34,7 @@ const std::string sent = "Message successfully sent!";
 const std::string failed = "Failed to connect server.";
 
 class SendFaultTest : public FrameFixture
-{
-};
+{};
 
 TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
 {

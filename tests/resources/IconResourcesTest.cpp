@@ -14,23 +14,25 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-const std::set<int> kAppIconSizes = {16, 24, 32, 48, 128};
+const std::set<int> AppIconSizes = {16, 24, 32, 48, 128};
 
 TEST(AppIcon, HoldsOneSquareIconPerSize)
 {
     const wxIconBundle bundle = LoadIconResource("APPICON");
-    ASSERT_EQ(bundle.GetIconCount(), kAppIconSizes.size());
+    ASSERT_EQ(bundle.GetIconCount(), AppIconSizes.size());
 
     std::set<int> sizes;
-    for (std::size_t i = 0; i < bundle.GetIconCount(); ++i) {
+    for (std::size_t i = 0; i < bundle.GetIconCount(); ++i)
+    {
         const wxIcon icon = bundle.GetIconByIndex(i);
         ASSERT_TRUE(icon.IsOk()) << "icon " << i;
         EXPECT_EQ(icon.GetWidth(), icon.GetHeight()) << "icon " << i;
         sizes.insert(icon.GetWidth());
     }
-    EXPECT_EQ(sizes, kAppIconSizes);
+    EXPECT_EQ(sizes, AppIconSizes);
 }
 
 // A lost alpha channel shows up as a filled square behind the envelope in the title bar.
@@ -38,7 +40,8 @@ TEST(AppIcon, KeepsTransparentCorners)
 {
     const wxIconBundle bundle = LoadIconResource("APPICON");
     ASSERT_FALSE(bundle.IsEmpty());
-    for (std::size_t i = 0; i < bundle.GetIconCount(); ++i) {
+    for (std::size_t i = 0; i < bundle.GetIconCount(); ++i)
+    {
         const wxImage image = bundle.GetIconByIndex(i).ConvertToImage();
         const int size = image.GetWidth();
         SCOPED_TRACE(testing::Message() << size << " px");
@@ -52,8 +55,8 @@ wxImage ReadRepositoryPng(int size)
 {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
-    const std::string path =
-        std::string(VOKRA_ICON_DIR) + "/appicon-" + std::to_string(size) + ".png";
+    const std::string path
+        = std::string(VOKRA_ICON_DIR) + "/appicon-" + std::to_string(size) + ".png";
     wxImage image;
     image.LoadFile(path, wxBITMAP_TYPE_PNG);
     return image;
@@ -79,7 +82,8 @@ std::vector<std::string> DifferingPixels(const wxImage& a, const wxImage& b)
 TEST(AppIcon, ShowsThePixelsOfTheRepositoryPngs)
 {
     const wxIconBundle bundle = LoadIconResource("APPICON");
-    for (int size : kAppIconSizes) {
+    for (int size : AppIconSizes)
+    {
         SCOPED_TRACE(testing::Message() << size << " px");
         const wxImage png = ReadRepositoryPng(size);
         ASSERT_TRUE(png.IsOk());
@@ -95,17 +99,16 @@ TEST(AppIcon, ShowsThePixelsOfTheRepositoryPngs)
     }
 }
 
-struct LookupCase {
+struct LookupCase
+{
     const char* name;
     std::size_t expectedIcons;
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os)
-{
-    *os << '"' << c.name << '"';
-}
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
-class IconLookup : public testing::TestWithParam<LookupCase> {};
+class IconLookup : public testing::TestWithParam<LookupCase>
+{};
 
 TEST_P(IconLookup, FindsOnlyWholeNames)
 {
@@ -117,15 +120,12 @@ TEST_P(IconLookup, FindsOnlyWholeNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, IconLookup,
-    testing::Values(
-        LookupCase{"APPICON", 5},
-        LookupCase{"appicon", 5},  // resource names ignore case, as on Windows
-        LookupCase{"AppIcon", 5},
-        LookupCase{"NOSUCHICON", 0},
-        LookupCase{"", 0},
-        LookupCase{"APP", 0},        // a prefix is not a match
-        LookupCase{"APPICONS", 0},   // nor is a longer name
-        LookupCase{"APPICON ", 0}));
+    testing::Values(LookupCase{"APPICON", 5},
+                    LookupCase{"appicon", 5}, // resource names ignore case, as on Windows
+                    LookupCase{"AppIcon", 5}, LookupCase{"NOSUCHICON", 0}, LookupCase{"", 0},
+                    LookupCase{"APP", 0},      // a prefix is not a match
+                    LookupCase{"APPICONS", 0}, // nor is a longer name
+                    LookupCase{"APPICON ", 0}));
 
 } // namespace
 
@@ -140,7 +140,8 @@ int main(int argc, char** argv)
 #endif
     // wxIcon is a GTK object here, so the GUI toolkit has to be up, not just wxBase.
     wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
+    if (!wxEntryStart(argc, argv))
+    {
         std::fprintf(stderr, "Cannot initialise wxWidgets/GTK; is DISPLAY set (xvfb-run)?\n");
         return 1;
     }

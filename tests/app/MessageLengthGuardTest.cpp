@@ -30,7 +30,10 @@ wxString Repeat(wxUniChar c, std::size_t count) { return wxString(c, count); }
 class BellCounter
 {
 public:
-    BellCounter() { SetBellHook([this] { ++rings; }); }
+    BellCounter()
+    {
+        SetBellHook([this] { ++rings; });
+    }
     ~BellCounter() { SetBellHook({}); }
     int rings = 0;
 };
@@ -129,7 +132,8 @@ TEST_F(MessageLengthGuardTest, EditsThroughTheControl)
         {"exactly 125 at the end", nullptr, Pattern(124), -1,
          [](wxTextCtrl* t) { t->WriteText("x"); }, Pattern(124) + "x", 0},
         {"exactly 125 in the middle", nullptr, Pattern(120), 5,
-         [](wxTextCtrl* t) { t->WriteText("xxxxx"); }, Pattern(5) + "xxxxx" + Pattern(120).Mid(5), 0},
+         [](wxTextCtrl* t) { t->WriteText("xxxxx"); }, Pattern(5) + "xxxxx" + Pattern(120).Mid(5),
+         0},
         {"a two-byte character ending at the limit", "C.UTF-8", Repeat('a', 123), -1,
          [](wxTextCtrl* t) { t->WriteText(eAcute); }, Repeat('a', 123) + eAcute, 0},
         {"a deletion", nullptr, full, 30, [](wxTextCtrl* t) { t->Remove(10, 11); },
@@ -197,9 +201,10 @@ TEST_F(MessageLengthGuardTest, TypingPastTheLimit)
             const wxString before = text->GetValue();
             const int ringsBefore = bell.rings;
             ASSERT_TRUE(keyboard.Char(*key));
-            ASSERT_TRUE(RunEventsUntil(
-                [&] { return text->GetValue() != before || bell.rings != ringsBefore; }))
-                << "key '" << *key << "' did not arrive";
+            ASSERT_TRUE(RunEventsUntil([&] {
+                return text->GetValue() != before || bell.rings != ringsBefore;
+            })) << "key '"
+                << *key << "' did not arrive";
             RunPendingEvents();
         }
 
