@@ -40,7 +40,9 @@ for row in "${cases[@]}"; do
     got=$?
     [ "$got" -eq "$status" ] || fail "$name: status $got, not $status ($err)"
     grep -qE -- "$pattern" <<< "$err" || fail "$name: standard error was: $err"
-    [ "$(grep -c . <<< "$err")" -le 1 ] || [ "$status" -eq 0 ] || fail "$name: more than one line: $err"
+    # -v first says where the server came from; the error itself is one line.
+    errors=$(grep -v '^vokra-notice-send: server .* from ' <<< "$err")
+    [ "$(grep -c . <<< "$errors")" -le 1 ] || [ "$status" -eq 0 ] || fail "$name: more than one line: $err"
     [ "$status" -eq 0 ] && sent=$((sent + 1))
 done
 
