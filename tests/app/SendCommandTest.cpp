@@ -233,7 +233,9 @@ TEST_F(SendCommandTest, ManySendsLeaveNoDescriptorOrThreadBehind)
     EXPECT_EQ(dialogs.boxes.size(), 1 + sends);
     EXPECT_EQ(dialogs.boxes.back().message, "Message successfully sent!");
     EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
-    EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
+    // A thread of an earlier test (a detached lookup, the toolkit's own) may
+    // still have been ending when counted first; none may have been added.
+    EXPECT_LE(EntriesIn("/proc/self/task"), threads);
 }
 
 TEST_F(SendCommandTest, NothingListeningShowsTheErrorBox)
