@@ -15,11 +15,17 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$(dirname "$WINEPREFIX")"
 (
     flock 9
-    if [ ! -f "$WINEPREFIX/.ready" ]; then
-        rm -rf "$WINEPREFIX"
-        wine wineboot --init >/dev/null 2>&1 || true
-        wineserver --wait
-        [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot did not make $WINEPREFIX" >&2; exit 1; }
+    # A wineboot cut short (a busy machine) can leave the registry without
+    # the system's DLLs: such a prefix is made again, once.
+    made() { [ -f "$WINEPREFIX/system.reg" ] && [ -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ]; }
+    if [ ! -f "$WINEPREFIX/.ready" ] || ! made; then
+        for _ in 1 2; do
+            rm -rf "$WINEPREFIX"
+            wine wineboot --init >/dev/null 2>&1 || true
+            wineserver --wait
+            made && break
+        done
+        made || { echo "wineboot did not make $WINEPREFIX" >&2; exit 1; }
         touch "$WINEPREFIX/.ready"
     fi
 ) 9>"$WINEPREFIX.lock"
