@@ -11,7 +11,7 @@ valgrind_packages=(valgrind)                          # make valgrind
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 # osslsigncode (and openssl for the test's own certificate) for the optional signing.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl)
-measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
+measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # bench/probes/measure-send, measure-window-send: the yardsticks
 release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 
 packages=(

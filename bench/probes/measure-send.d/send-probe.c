@@ -21,6 +21,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../loopback-listener.h"
+
 static long long now_us(void)
 {
     struct timespec t;
@@ -36,19 +38,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const long want = atol(argv[1]);
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    struct sockaddr_in addr = {0};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof addr;
-    if (bind(listener, (struct sockaddr*)&addr, sizeof addr) != 0 || listen(listener, 8) != 0
-        || getsockname(listener, (struct sockaddr*)&addr, &length) != 0)
+    unsigned listener_port = 0;
+    const int listener = listen_on_loopback(SOCK_CLOEXEC, &listener_port);
+    if (listener < 0)
     {
         perror("listen");
         return 1;
     }
     char port[16];
-    snprintf(port, sizeof port, "%u", ntohs(addr.sin_port));
+    snprintf(port, sizeof port, "%u", listener_port);
     for (int i = 3; i < argc; ++i)
     {
         char* at = strstr(argv[i], "{port}");

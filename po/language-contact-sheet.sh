@@ -18,7 +18,7 @@ mkdir -p "$out"
 cd "$out"
 printf '[Server]\nhost=192.0.2.10\nport=9000\n' > notice.ini
 
-languages=(en $(grep -v '^#' "$here/../po/LINGUAS"))
+languages=(en $(grep -v '^#' "$here/LINGUAS"))
 # A font with CJK for the captions under each picture.
 font=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei' 2>/dev/null)
 

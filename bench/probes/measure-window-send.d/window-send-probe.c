@@ -25,6 +25,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../loopback-listener.h"
+
 static long long now_ns(void)
 {
     struct timespec t;
@@ -108,17 +110,17 @@ int main(int argc, char** argv)
     const size_t bytes = (size_t)atoi(argv[1]);
     const int runs = atoi(argv[2]), warmup = atoi(argv[3]);
 
-    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    unsigned port = 0;
+    const int listener = listen_on_loopback(0, &port);
+    if (listener < 0)
+        die("listen");
     int on = 1;
     setsockopt(listener, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     struct sockaddr_in addr = {0};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(listener, (struct sockaddr*)&addr, sizeof addr) != 0 || listen(listener, 8) != 0
-        || getsockname(listener, (struct sockaddr*)&addr, &len) != 0)
-        die("listen");
-    printf("port %d\n", ntohs(addr.sin_port));
+    addr.sin_port = htons(port);
+    printf("port %u\n", port);
     fflush(stdout);
 
     unsigned long window = 0;

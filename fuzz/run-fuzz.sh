@@ -7,7 +7,7 @@
 set -uo pipefail
 build_dir=$(realpath "$1")
 seconds=$2
-fuzz_dir=$(realpath "$(dirname "$0")/../fuzz")
+fuzz_dir=$(realpath "$(dirname "$0")")
 
 # clang's runtime symbolises reports with llvm-symbolizer when it can find it.
 if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
