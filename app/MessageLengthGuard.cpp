@@ -55,6 +55,8 @@ void VokraNoticeFrame::CutMessageToLimit()
     // break that does not fit whole goes whole. ChangeValue sends no event,
     // so the cut is not taken for another edit.
     messageText->ChangeValue(text.Left(CharactersThatFit(text)));
+    // The bell is easily missed under speech.
+    messageDescription.TellCut();
     if (messageText->GetInsertionPoint() != messageText->GetLastPosition())
         messageText->SetInsertionPointEnd();
 }

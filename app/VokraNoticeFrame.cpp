@@ -20,6 +20,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 // Taken in this order when static data is initialised.
 const long VokraNoticeFrame::ID_TXTMESSAGE = wxNewId();
 const long VokraNoticeFrame::ID_LBLMESSAGE = wxNewId();
@@ -29,6 +31,16 @@ const long VokraNoticeFrame::ID_LBLPORT = wxNewId();
 const long VokraNoticeFrame::ID_PNLMAIN = wxNewId();
 const long VokraNoticeFrame::ID_MNUQUIT = wxNewId();
 const long VokraNoticeFrame::ID_MNUABOUT = wxNewId();
+
+namespace
+{
+// The layout as drawn for the default desktop, in its pixels: the client
+// area, and the row the server and port labels share (from the server
+// label's left edge to the port label's right edge).
+const wxSize LayoutClientSize(280, 195);
+constexpr int ServerRowWidth = 250;
+constexpr int GapBeforePort = 6;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(VokraNoticeFrame, wxFrame)
 wxEND_EVENT_TABLE()
@@ -52,11 +64,12 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
-    const LayoutScale scale(this);
-    const wxSize clientSize = scale(wxSize(280, 195));
+    // The menu bar first: its height counts against the screen's.
+    CreateMenuBar();
+    const LayoutScale scale = ChooseLayoutScale();
+    const wxSize clientSize = scale(LayoutClientSize);
     SetClientSize(clientSize);
     CreateControls(scale);
-    CreateMenuBar();
     // The menu bar takes its height from the client area on some platforms:
     // ask again so the frame is centred at its final size.
     SetClientSize(clientSize);
@@ -68,6 +81,26 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 #else
     SetIcons(LoadIconResource("APPICON"));
 #endif
+}
+
+LayoutScale VokraNoticeFrame::ChooseLayoutScale() const
+{
+    // The server row holds any dotted IPv4 address and any port whole, at
+    // every text size: the texts are measured in the font they are drawn in,
+    // since they grow faster than the font's size.
+    int digitWidth = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        digitWidth = std::max(digitWidth, GetTextExtent(wxString(digit)).x);
+    const int serverWidth = GetTextExtent("Server: ...").x + 12 * digitWidth;
+    const int portWidth = GetTextExtent("Port: ").x + 5 * digitWidth;
+    // A pixel for each label's rounding and one for the row's.
+    const int rowTextWidth = serverWidth + 1 + portWidth + 1 + 1;
+
+    LayoutScale scale(this);
+    scale.GrowToFit(rowTextWidth, ServerRowWidth, GapBeforePort);
+    // But the whole window stays on the screen; the labels then end in "…".
+    scale.Limit(LayoutClientSize, ClientRoomOnScreen(this));
+    return scale;
 }
 
 void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
@@ -94,8 +127,7 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
     // The port needs far less than half the row; the host gets the rest.
-    const int gapBeforePort = 6;
-    ShareLabelRow(serverLabel, portLabel, scale(gapBeforePort));
+    ShareLabelRow(serverLabel, portLabel, scale(GapBeforePort));
 
     // A larger font needs taller labels: let each use the free space below it.
     FitLabelHeight(messageCaption, messageText->GetPosition().y);
@@ -103,6 +135,8 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
     FitLabelHeight(portLabel, sendButton->GetPosition().y);
 
     LabelControlByCaption(messageText, messageCaption);
+    messageDescription.Attach(messageText, HostForDisplay(settings.serverHost),
+                              static_cast<unsigned long>(settings.serverPort));
 }
 
 void VokraNoticeFrame::CreateMenuBar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageBoxDescription.h"
 #include "ServerSettings.h"
 
 #include <wx/frame.h>
@@ -38,6 +39,7 @@ public:
     static const long ID_MNUABOUT;
 
 private:
+    LayoutScale ChooseLayoutScale() const;
     void CreateControls(const LayoutScale& scale);
     void CreateMenuBar();
     void BindHandlers();
@@ -54,6 +56,7 @@ private:
     wxTextCtrl* messageText = nullptr;
     wxButton* sendButton = nullptr;
     bool messageCutPending = false;
+    MessageBoxDescription messageDescription;
     ServerSettings settings;
 
     // A send keeps the event loop turning while it waits, so the window must
