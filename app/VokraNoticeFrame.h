@@ -31,7 +31,7 @@ public:
 
     // Bounds the connection and write waits of a send; tests shorten it.
     void SetSendWaitSeconds(long seconds) { sendWaitSeconds = seconds; }
-    // From the press of Send until its result has been shown.
+    // From the press of Send until its result box comes up.
     bool IsSending() const { return send != nullptr; }
 
     static const long ID_TXTMESSAGE;
@@ -67,7 +67,7 @@ private:
     bool messageCutPending = false;
     ServerSettings settings;
 
-    // The send the last press started, until its result has been shown. The
+    // The send the last press started, until its result box comes up. The
     // event loop turns meanwhile: F1, About and a close all work.
     static constexpr long DefaultSendWaitSeconds = 600;
     long sendWaitSeconds = DefaultSendWaitSeconds;
