@@ -1,6 +1,7 @@
 #include "VokraNoticeFrame.h"
 
 #include "AccessibleNames.h"
+#include "BackgroundSend.h"
 #include "HostDisplay.h"
 #include "LabelFit.h"
 #include "LayoutScale.h"
@@ -159,6 +160,7 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &VokraNoticeFrame::OnSendClicked, this, ID_BTNSEND);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
+    Bind(wxEVT_THREAD, &VokraNoticeFrame::OnSendFinished, this, ID_BTNSEND);
     Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
 #ifdef __WXGTK__
     sendButton->Bind(wxEVT_KEY_DOWN, &VokraNoticeFrame::OnSendButtonKeyDown, this);
@@ -179,10 +181,10 @@ void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portL
 
 void VokraNoticeFrame::EndQuietly(bool boxWasOpen)
 {
-    // During a send (its result box included) the close handler cancels the
-    // send and the send's handler destroys the window as it returns, with no
-    // further box.
-    if (sending || !boxWasOpen)
+    // A send under way ends here, with no box; one whose box was just
+    // dismissed has already been taken off the frame.
+    send.reset();
+    if (!boxWasOpen)
     {
         Close(false);
         return;

@@ -166,13 +166,12 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
 {
     using Clock = NoticeConnection::Clock;
     const auto started = Clock::now();
-    const auto deadline = started
-                          + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(options.timeoutSeconds));
-    NoticeConnection connection;
-    SendResult result = connection.Connect(server.serverHost, server.serverPort, deadline);
-    if (result.Succeeded())
-        result = connection.WriteAll(packet, deadline);
+    const auto timeout = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.timeoutSeconds));
+    // One total for the whole send: a script knows the longest it is held.
+    NoticeConnection connection(server.serverHost, server.serverPort, packet,
+                                SendLimits::Total(timeout));
+    const SendResult result = *connection.Proceed(Waiting::WithinLimits);
     connection.Close();
 
     const std::string name = ServerName(server);

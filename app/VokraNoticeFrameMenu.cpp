@@ -1,5 +1,6 @@
 #include "VokraNoticeFrame.h"
 
+#include "BackgroundSend.h"
 #include "VokraVersion.h"
 
 #include <wx/msgdlg.h>
@@ -13,10 +14,16 @@ void VokraNoticeFrame::OnQuitCommand(wxCommandEvent& /*event*/)
 
 void VokraNoticeFrame::OnAboutCommand(wxCommandEvent& /*event*/)
 {
+    // A send may end while About is up; its result box comes after About,
+    // not on top of it.
+    aboutShown = true;
     wxMessageBox("Vokra Notice Tool v" VOKRA_VERSION_STRING "\n"
                  "Written by the Vokra Notice Tool team\n"
                  "Contact: notice-tool@vokra.example\n"
                  "\n"
                  "Please do not abuse of this tool.",
                  "About", wxICON_INFORMATION);
+    aboutShown = false;
+    if (send && send->IsFinished())
+        CallAfter(&VokraNoticeFrame::ShowSendResult);
 }
