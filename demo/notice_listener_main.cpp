@@ -2,7 +2,7 @@
 // receives, so a newcomer can watch notices arrive and tests and scripts have
 // a real receiver to send to. POSIX sockets only, one connection at a time.
 
-#include "LocalEncoding.h"
+#include "LocalText.h"
 #include "NoticePacketDecoder.h"
 
 #include <arpa/inet.h>

@@ -1,5 +1,5 @@
 // The window as it reads in other languages, in process, on the test display.
-#include "LocalEncoding.h"
+#include "LocalText.h"
 #include "Translations.h"
 
 #include "../support/FrameFixture.h"
