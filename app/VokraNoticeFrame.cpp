@@ -5,6 +5,7 @@
 #include "LabelFit.h"
 #include "LayoutScale.h"
 #include "LoadServerSettings.h"
+#include "WindowLayout.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -53,7 +54,7 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
     const LayoutScale scale(this);
-    const wxSize clientSize = scale(wxSize(280, 195));
+    const wxSize clientSize = scale(WindowLayout::client.Size());
     SetClientSize(clientSize);
     CreateControls(scale);
     CreateMenuBar();
@@ -77,20 +78,24 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                               "ID_PNLMAIN");
     messageText = new wxTextCtrl(
-        panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)), scale(wxSize(260, 78)),
+        panel, ID_TXTMESSAGE, wxEmptyString, scale(WindowLayout::messageText.Position()),
+        scale(WindowLayout::messageText.Size()),
         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
         wxDefaultValidator, "ID_TXTMESSAGE");
-    auto* messageCaption
-        = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), scale(wxPoint(10, 5)),
-                           scale(wxSize(260, 13)), wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(wxPoint(100, 140)),
-                              scale(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
+    auto* messageCaption = new wxStaticText(
+        panel, ID_LBLMESSAGE, _("Message"), scale(WindowLayout::messageCaption.Position()),
+        scale(WindowLayout::messageCaption.Size()), wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    sendButton
+        = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(WindowLayout::sendButton.Position()),
+                       scale(WindowLayout::sendButton.Size()), 0, wxDefaultValidator, "ID_BTNSEND");
     // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
-                                         scale(wxPoint(15, 115)), scale(wxSize(125, 13)),
+                                         scale(WindowLayout::serverLabel.Position()),
+                                         scale(WindowLayout::serverLabel.Size()),
                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(
-        panel, ID_LBLPORT, _("Port Information"), scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
+        panel, ID_LBLPORT, _("Port Information"), scale(WindowLayout::portLabel.Position()),
+        scale(WindowLayout::portLabel.Size()),
         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
     // The port needs far less than half the row; the host gets the rest.
