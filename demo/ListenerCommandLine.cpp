@@ -1,9 +1,12 @@
 #include "ListenerCommandLine.h"
 
+#include "ListenerOutputExample.h"
 #include "OptionNumbers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 namespace vokra::demo
 {
@@ -111,10 +114,17 @@ Output: "listening on HOST:PORT", then one line per connection, as soon
 as its packet is complete (the length in its header says when) or its
 stream ends; text is shown in the locale's encoding, with control
 characters and bytes that do not decode as \xHH. For example:
-  #1 from 127.0.0.1:50412: notice (10 bytes, code 11): "Hello"
-  #2 from 127.0.0.1:50413: malformed packet (missing terminator): 7 bytes: 07 00 0B 00 41 42 43
-  #3 from 127.0.0.1:50414: dropped (idle for 10 s with the packet incomplete): 0 bytes so far
-
+)";
+    // Indented as examples are in help texts.
+    for (std::string_view rest = listenerOutputExample; !rest.empty();)
+    {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        text += "  ";
+        text += rest.substr(0, end);
+        text += '\n';
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    text += R"(
 Exit status: 0 when stopped by --max-connections, --timeout, SIGINT or
 SIGTERM; 1 on a runtime error; 2 on bad options.
 )";
