@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <string_view>
 
@@ -52,8 +53,10 @@ ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
             parsed.action = ParsedListenerCommandLine::Action::Help;
             continue;
         }
-        if (arg != "--host" && arg != "--port" && arg != "--port-file" && arg != "--max-connections"
-            && arg != "--timeout" && arg != "--idle-timeout")
+        const bool known
+            = std::any_of(std::begin(listenerOptions), std::end(listenerOptions),
+                          [&](const OptionHelp& option) { return arg == option.longName; });
+        if (!known)
             return UsageError("unknown argument '" + std::string(argv[i]) + "'");
         const std::optional<std::string> text = value();
         if (!text)
@@ -82,7 +85,7 @@ ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
                                   + *text + "'");
             options.maxConnections = *count;
         }
-        else
+        else if (arg == "--timeout" || arg == "--idle-timeout")
         {
             const auto seconds = ParseSeconds(*text, MaxSeconds);
             if (!seconds)
