@@ -13,7 +13,7 @@ std::optional<unsigned long> ParseWholeNumber(std::string_view text, unsigned lo
         if (c < '0' || c > '9')
             return std::nullopt;
         const auto digit = static_cast<unsigned long>(c - '0');
-        if (value > (max - digit) / 10)
+        if (digit > max || value > (max - digit) / 10)
             return std::nullopt;
         value = value * 10 + digit;
     }
