@@ -12,10 +12,14 @@ TEST(OptionNumbers, WholeNumbersAreDigitsUpToTheirLimit)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         unsigned long max;
         std::optional<unsigned long> value;
     };
+    // The type's own limit, whatever its width here (32 bits on Windows).
+    const std::string largest = std::to_string(ULONG_MAX);
+    std::string pastLargest = largest;
+    ++pastLargest.back(); // every such limit ends in 5
     const Case cases[] = {
         {"0", 65535, 0},
         {"65535", 65535, 65535},
@@ -23,8 +27,8 @@ TEST(OptionNumbers, WholeNumbersAreDigitsUpToTheirLimit)
         {"65536", 65535, std::nullopt},
         {"3", 3, 3},
         {"5", 3, std::nullopt}, // a digit above a small limit
-        {"18446744073709551615", ULONG_MAX, ULONG_MAX},
-        {"18446744073709551616", ULONG_MAX, std::nullopt},
+        {largest, ULONG_MAX, ULONG_MAX},
+        {pastLargest, ULONG_MAX, std::nullopt},
         {"", 9, std::nullopt},
         {"+1", 9, std::nullopt},
         {" 1", 9, std::nullopt},
@@ -33,7 +37,7 @@ TEST(OptionNumbers, WholeNumbersAreDigitsUpToTheirLimit)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::string("'") + c.text + "' up to " + std::to_string(c.max));
+        SCOPED_TRACE("'" + c.text + "' up to " + std::to_string(c.max));
         EXPECT_EQ(ParseWholeNumber(c.text, c.max), c.value);
     }
 }
