@@ -6,6 +6,7 @@
 #include "LabelFit.h"
 #include "LayoutScale.h"
 #include "LoadServerSettings.h"
+#include "WindowLayout.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -35,11 +36,10 @@ const long VokraNoticeFrame::ID_MNUABOUT = wxNewId();
 
 namespace
 {
-// The layout as drawn for the default desktop, in its pixels: the client
-// area, and the row the server and port labels share (from the server
-// label's left edge to the port label's right edge).
-const wxSize LayoutClientSize(280, 195);
-constexpr int ServerRowWidth = 250;
+// The row the server and port labels share, in pixels of the default
+// desktop: from the server label's left edge to the port label's right edge.
+constexpr int ServerRowWidth
+    = WindowLayout::portLabel.x + WindowLayout::portLabel.width - WindowLayout::serverLabel.x;
 constexpr int GapBeforePort = 6;
 } // namespace
 
@@ -68,7 +68,7 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
     // The menu bar first: its height counts against the screen's.
     CreateMenuBar();
     const LayoutScale scale = ChooseLayoutScale();
-    const wxSize clientSize = scale(LayoutClientSize);
+    const wxSize clientSize = scale(WindowLayout::client.Size());
     SetClientSize(clientSize);
     CreateControls(scale);
     // The menu bar takes its height from the client area on some platforms:
@@ -100,7 +100,7 @@ LayoutScale VokraNoticeFrame::ChooseLayoutScale() const
     LayoutScale scale(this);
     scale.GrowToFit(rowTextWidth, ServerRowWidth, GapBeforePort);
     // But the whole window stays on the screen; the labels then end in "…".
-    scale.Limit(LayoutClientSize, ClientRoomOnScreen(this));
+    scale.Limit(WindowLayout::client.Size(), ClientRoomOnScreen(this));
     return scale;
 }
 
@@ -111,20 +111,24 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                               "ID_PNLMAIN");
     messageText = new wxTextCtrl(
-        panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)), scale(wxSize(260, 78)),
+        panel, ID_TXTMESSAGE, wxEmptyString, scale(WindowLayout::messageText.Position()),
+        scale(WindowLayout::messageText.Size()),
         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
         wxDefaultValidator, "ID_TXTMESSAGE");
-    auto* messageCaption
-        = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), scale(wxPoint(10, 5)),
-                           scale(wxSize(260, 13)), wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(wxPoint(100, 140)),
-                              scale(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
+    auto* messageCaption = new wxStaticText(
+        panel, ID_LBLMESSAGE, _("Message"), scale(WindowLayout::messageCaption.Position()),
+        scale(WindowLayout::messageCaption.Size()), wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    sendButton
+        = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(WindowLayout::sendButton.Position()),
+                       scale(WindowLayout::sendButton.Size()), 0, wxDefaultValidator, "ID_BTNSEND");
     // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
-                                         scale(wxPoint(15, 115)), scale(wxSize(125, 13)),
+                                         scale(WindowLayout::serverLabel.Position()),
+                                         scale(WindowLayout::serverLabel.Size()),
                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(
-        panel, ID_LBLPORT, _("Port Information"), scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
+        panel, ID_LBLPORT, _("Port Information"), scale(WindowLayout::portLabel.Position()),
+        scale(WindowLayout::portLabel.Size()),
         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
     // The port needs far less than half the row; the host gets the rest.

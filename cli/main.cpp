@@ -9,7 +9,6 @@
 #include "ProgramArguments.h"
 
 #include "HexBytes.h"
-#include "LocalEncoding.h"
 #include "LocalText.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"

@@ -1,7 +1,7 @@
 #include "NoticePacketDecoder.h"
 
 #include "HexBytes.h"
-#include "posix/LocalCharacterDecoder.h"
+#include "LocalText.h"
 
 #include <cstdio>
 #include <cwctype>

@@ -180,11 +180,14 @@ for row in "${stream_cases[@]}"; do
 done
 
 # --help documents every exit status; --version.
+# The statuses and the version from where the program takes them.
 help=$("$sender" --help) || fail "--help: status $?"
-for status in 0 64 65 66 68 69 74 75 78; do
+for status in $(sed -n 's/^VOKRA_EXIT_STATUS(\([0-9]*\),.*/\1/p' "$here/../../cli/ExitStatuses.def"); do
     grep -q "^  $status " <<< "$help" || fail "--help does not explain status $status"
 done
-[ "$("$sender" --version)" = "vokra-notice-send 1.0" ] || fail "--version: $("$sender" --version)"
+version=$(sed -n 's/^#define VOKRA_VERSION_STRING "\(.*\)"$/\1/p' "$(dirname "$sender")/version/include/VokraVersion.h")
+[ -n "$version" ] || fail "no version in the build's VokraVersion.h"
+[ "$("$sender" --version)" = "vokra-notice-send $version" ] || fail "--version: $("$sender" --version)"
 
 # No toolkit library: the command line must start as fast as a plain program.
 if ldd "$sender" | grep -i 'wx_\|gtk\|libwx'; then

@@ -16,7 +16,9 @@ start_scratch
 exe=$work/vokra-notice-send.exe
 "$compiler" -std=c++17 -O1 -Wall -Wextra -Werror -static \
     -I"$source_dir/cli" -I"$source_dir/notice" -I"$source_dir/notice/windows" -I"$source_dir/settings" \
+    -I"$source_dir/text/include" -I"$source_dir/text" -I"$source_dir/options" \
     -I"$version_include" "$source_dir"/cli/*.cpp "$source_dir"/cli/windows/*.cpp \
+    "$source_dir"/text/*.cpp "$source_dir"/text/windows/*.cpp "$source_dir"/options/*.cpp \
     "$source_dir"/notice/*.cpp "$source_dir"/notice/windows/*.cpp \
     "$source_dir"/settings/*.cpp "$source_dir"/settings/windows/*.cpp \
     -lws2_32 -lshell32 -o "$exe" || { echo "FAIL: the Windows build"; exit 1; }

@@ -6,6 +6,7 @@ pixels. Every wait is bounded.
 """
 import atexit
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -128,16 +129,29 @@ class Screenshot:
         return (min(xs), min(ys), max(xs), max(ys))
 
 
-# The window's layout as drawn for the default desktop (Sans 10 at 96 DPI):
-# (x, y, width, height) in the client area.
+def read_layout():
+    """The window's layout as drawn for the default desktop (Sans 10 at 96 DPI),
+    from the file the program is built with: name -> (x, y, width, height) in
+    the client area."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "WindowLayout.def")
+    with open(path) as f:
+        entries = re.findall(r"^VOKRA_LAYOUT\((\w+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\)", f.read(), re.M)
+    if not entries:
+        raise RuntimeError("no layout in %s" % path)
+    return {name: tuple(int(v) for v in values) for name, *values in entries}
+
+
+_layout = read_layout()
 LAYOUT = {
-    "message text": (10, 30, 260, 78),
-    "message caption": (10, 5, 260, 13),
-    "send": (100, 140, 75, 25),
-    "server label": (15, 115, 125, 13),
-    "port label": (140, 115, 125, 13),
+    "message text": _layout["messageText"],
+    "message caption": _layout["messageCaption"],
+    "send": _layout["sendButton"],
+    "server label": _layout["serverLabel"],
+    "port label": _layout["portLabel"],
 }
-CLIENT_SIZE = (280, 195)
+CLIENT_SIZE = _layout["client"][2:]
+# The window's own rule: the port label ends where drawn, the server label
+# 6 px (scaled) before the port's text.
 GAP_BEFORE_PORT = 6
 
 

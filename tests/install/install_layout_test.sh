@@ -133,7 +133,7 @@ rendered=$(render vokra-notice-send) || fail "vokra-notice-send man page: $(cat 
 for phrase in 'EXIT STATUS' '--truncate' '--dry-run' 'host=10.0.0.5'; do
     grep -qF -- "$phrase" <<<"$rendered" || fail "vokra-notice-send man page lacks '$phrase'"
 done
-for status in 0 64 65 66 68 69 74 75 78; do
+for status in $(sed -n 's/^VOKRA_EXIT_STATUS(\([0-9]*\),.*/\1/p' "$source_dir/cli/ExitStatuses.def"); do
     grep -qE "^ +$status\b" <<<"$rendered" || fail "vokra-notice-send man page lacks exit status $status"
 done
 

@@ -160,7 +160,9 @@ window)
     if start_tool; then
         sleep 0.5
         probe_window
-        probe_is client 280x195
+        # The client size as the layout file gives it.
+        probe_is client "$(sed -n 's/^VOKRA_LAYOUT(client, *[0-9]*, *[0-9]*, *\([0-9]*\), *\([0-9]*\))$/\1x\2/p' \
+            "$project/app/WindowLayout.def")"
         probe_is dpi 96
         probe_is message_name Message
         python3 "$here/window_icon_check.py" "$window" "$project/resources/icons" \

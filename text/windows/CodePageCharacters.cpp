@@ -1,13 +1,29 @@
 // The ANSI code page: wide characters are UTF-16, converted without best fit.
+// Also the UTF-8 the program keeps the command line and file names in.
 
+#include "EncodedCharacter.h"
 #include "LocalText.h"
-#include "LocalCharacter.h"
-#include "WideText.h"
+
+#include <climits>
 
 #include <windows.h>
 
 namespace
 {
+// Decodes `bytes` of `codePage`; a byte that does not decode (or, in UTF-8,
+// a form that is no character) becomes U+FFFD or the code page's own default.
+std::wstring WideFromMultiByte(UINT codePage, std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() > INT_MAX)
+        return std::wstring();
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(codePage, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
 bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 } // namespace
@@ -52,4 +68,19 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t /*replacement*/)
     // Without MB_ERR_INVALID_CHARS, bytes that do not decode come out as U+FFFD
     // (or the code page's own default character).
     return WideFromMultiByte(CP_ACP, bytes);
+}
+
+std::wstring WideFromUtf8(std::string_view bytes) { return WideFromMultiByte(CP_UTF8, bytes); }
+
+std::string Utf8FromWide(std::wstring_view text)
+{
+    if (text.size() > INT_MAX)
+        return std::string();
+    const int size = static_cast<int>(text.size());
+    const int length
+        = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
 }

@@ -1,7 +1,6 @@
 // The C library's locale: wide characters are UTF-32, the encoding is LC_CTYPE's.
 
-#include "LocalCharacter.h"
-#include "posix/LocalCharacterDecoder.h"
+#include "EncodedCharacter.h"
 #include "LocalText.h"
 
 #include <climits>

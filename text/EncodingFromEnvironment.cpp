@@ -1,4 +1,4 @@
-#include "LocalEncoding.h"
+#include "LocalText.h"
 
 #include <cctype>
 #include <clocale>

@@ -1,6 +1,6 @@
 #include "LocalText.h"
 
-#include "LocalCharacter.h"
+#include "EncodedCharacter.h"
 
 void SetQuestionMark(EncodedCharacter& out)
 {

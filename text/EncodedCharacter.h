@@ -4,7 +4,7 @@
 #include <string_view>
 
 // One character in the local encoding: the part of the text conversion that
-// differs by platform (posix/LocalText.cpp, windows/LocalText.cpp).
+// differs by platform (posix/CLibraryCharacters.cpp, windows/CodePageCharacters.cpp).
 
 struct EncodedCharacter
 {
