@@ -2,6 +2,7 @@
 // text conversion, packet and connection as the window.
 
 #include "CommandLine.h"
+#include "EncodingOnDemand.h"
 #include "ExitStatus.h"
 #include "HostAndPort.h"
 #include "NoticeMessage.h"
@@ -9,7 +10,6 @@
 #include "ProgramArguments.h"
 
 #include "HexBytes.h"
-#include "LocalEncoding.h"
 #include "LocalText.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
@@ -237,6 +237,7 @@ int Run(const std::vector<std::string>& arguments)
             return Fail(ExitStatus::WriteFailed,
                         "cannot read the message from standard input" + Because(input.error));
         overflow = input.overflow;
+        UseLocalEncodingFor(input.bytes);
         text = FromLocalBytes(overflow ? input.bytes : WithoutFinalLineBreak(input.bytes), L'?');
     }
     else
@@ -273,6 +274,8 @@ int main(int argc, char** argv)
     // The message is in the user's encoding, as the window's text is (and,
     // like the window, UTF-8 when a UTF-8 locale is named but not installed).
     // Only the character set: the rest of the locale is not used, and not loaded.
-    UseLocalEncoding();
-    return Run(ProgramArguments(argc, argv));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    for (const std::string& argument : arguments)
+        UseLocalEncodingFor(argument);
+    return Run(arguments);
 }
