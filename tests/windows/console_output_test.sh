@@ -20,14 +20,20 @@ mkdir -p "$folder"
 config="Z:${folder//\//\\}\\missing.ini"
 config_1252=$(printf 'Z:%s\\\xDCbung ?? \xE9\\missing.ini' "${work//\//\\}")
 name="vokra-notice-send"
+# A host in the code page's bytes, from a settings file.
+mkdir -p "$work/cafe"
+printf '[Server]\r\nhost=caf\xE9\r\nport=9\r\n' > "$work/cafe/notice.ini"
+cafe_ini="Z:${work//\//\\}\\cafe\\notice.ini"
 
 # What the console shows | what the pipe carries (printf's escapes; lines
 # end in CR LF) | arguments... ; "¶" parts the lines the console shows.
-# A host with no character in the code page is looked up as "??????", which
-# the resolver refuses at once: nothing leaves the machine.
+# A host with no character in the code page is looked up as "??????", and
+# one with é as bytes beyond ASCII: the resolver refuses both at once, so
+# nothing leaves the machine.
 cases=(
 "$name: cannot open $config: No such file or directory|$name: cannot open ${config_1252//\\/\\\\}: No such file or directory\r\n|-c|$config|hi"
 "$name: server пример:9 from --host and --port, no settings file read¶$name: host 'пример' does not resolve (server пример:9): Host not found|$name: server ??????:9 from --host and --port, no settings file read\r\n$name: host '??????' does not resolve (server ??????:9): Host not found\r\n|-v|-t|5|--host|пример|--port|9|hi"
+"$name: host 'café' does not resolve (server café:9): Host not found|$name: host 'caf\xE9' does not resolve (server caf\xE9:9): Host not found\r\n|-t|5|-c|$cafe_ini|hi"
 "$name: unknown option '--привет' (see $name --help)|$name: unknown option '--??????' (see $name --help)\r\n|--привет"
 )
 for row in "${cases[@]}"; do
