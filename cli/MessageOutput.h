@@ -15,7 +15,8 @@ std::string ArgumentInMessage(const std::string& argument);
 // for an error), as message text.
 std::string LocalBytesInMessage(const std::string& bytes);
 
-// Writes message text to `stream`. On Windows a console gets it as UTF-16
-// (WriteConsoleW); a file or a pipe gets the ANSI code page's bytes, as
-// scripts have always read them ('?' for a character the code page lacks).
+// Writes message text to `stream` (standard output or standard error). On
+// Windows a console gets it as UTF-16 (WriteConsoleW); a file or a pipe gets
+// the ANSI code page's bytes, as scripts have always read them ('?' for a
+// character the code page lacks). A failure shows in ferror(stream).
 void WriteMessage(std::FILE* stream, const std::string& text);

@@ -231,10 +231,10 @@ int Run(const std::vector<std::string>& arguments)
     switch (parsed.action)
     {
     case ParsedCommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
+        WriteMessage(stdout, UsageText());
         return FinishStandardOutput();
     case ParsedCommandLine::Action::Version:
-        std::printf("%s %s\n", programName, VOKRA_VERSION_STRING);
+        WriteMessage(stdout, std::string(programName) + " " + VOKRA_VERSION_STRING + "\n");
         return FinishStandardOutput();
     case ParsedCommandLine::Action::UsageError:
         return Fail(ExitStatus::Usage,
@@ -273,7 +273,7 @@ int Run(const std::vector<std::string>& arguments)
     const std::string packet = BuildNoticePacket(message.bytes);
     if (options.dryRun)
     {
-        std::printf("%s\n", HexBytes(packet).c_str());
+        WriteMessage(stdout, HexBytes(packet) + "\n");
         return FinishStandardOutput();
     }
 

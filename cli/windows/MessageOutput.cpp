@@ -37,14 +37,20 @@ void WriteMessage(std::FILE* stream, const std::string& text)
         std::fflush(stream); // whatever stdio still holds comes first
         // In pieces: older consoles refuse one write much over 64 KB.
         constexpr std::size_t piece = 8192;
-        for (std::size_t at = 0; at < wide.size();)
+        std::size_t at = 0;
+        while (at < wide.size())
         {
             DWORD written = 0;
             const auto count = static_cast<DWORD>(std::min(piece, wide.size() - at));
             if (!WriteConsoleW(console, wide.data() + at, count, &written, nullptr) || written == 0)
-                return;
+                break;
             at += written;
         }
+        if (at == wide.size())
+            return;
+        // A console that refuses the rest gets it as bytes: stdio then
+        // notes a failure there for the exit status.
+        std::fputs(ToLocalBytes(std::wstring_view(wide).substr(at)).bytes.c_str(), stream);
         return;
     }
     std::fputs(ToLocalBytes(wide).bytes.c_str(), stream);
