@@ -115,6 +115,17 @@ for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 byt
     [ "$seen" = "$want" ] || fail "é under $locale: listener saw '$seen', expected '$want'"
 done
 
+# The character set is loaded for text beyond ASCII wherever it comes: a word
+# after an ASCII one, or standard input.
+for locale in C.UTF-8 de_DE.UTF-8; do
+    (cd "$work/ok" && LC_ALL=$locale "$sender" "a" "é") || fail "a é under $locale: status $?"
+    next_notice
+    [ "$seen" = 'notice (9 bytes, code 11): "a \xC3\xA9"' ] || fail "a é under $locale: listener saw '$seen'"
+    (cd "$work/ok" && printf 'é\n' | LC_ALL=$locale "$sender") || fail "é on standard input under $locale: status $?"
+    next_notice
+    [ "$seen" = 'notice (7 bytes, code 11): "\xC3\xA9"' ] || fail "é on standard input under $locale: listener saw '$seen'"
+done
+
 # Standard input and arguments give the same packet.
 from_args=$(cd "$work/ok" && "$sender" --dry-run "two words")
 from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)

@@ -2,7 +2,8 @@
 # The core and the command-line sender built for Windows with MinGW: the
 # Winsock and code-page branches compile, the .exe needs no toolkit DLL, and,
 # where wine is installed, it builds the same packet as here and delivers it
-# to a loopback listener, over IPv4 and over IPv6.
+# to a loopback listener, over IPv4 and over IPv6, and its messages reach a
+# console whole.
 # Usage: windows_build_test.sh SOURCE_DIR VERSION_INCLUDE_DIR LISTENER
 # Exits 77 when no MinGW compiler is installed.
 set -uo pipefail
@@ -53,6 +54,11 @@ if command -v wine >/dev/null; then
     else
         echo "no ::1 here: $(cat "$work/ipv6.out")"
     fi
+
+    # Messages whole on a console, and the code page's bytes into a pipe, in
+    # the prefix the runs above made (wine-run.sh then takes it as it is).
+    touch "$WINEPREFIX/.ready"
+    "$(dirname "$0")/../windows/console_output_test.sh" "$exe" "$WINEPREFIX" || fail "console output (above)"
 else
     echo "wine is not installed: built and inspected only"
 fi
