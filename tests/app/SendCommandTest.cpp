@@ -23,32 +23,6 @@ protected:
 
     void Type(const wxString& text) { Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue(text); }
 
-    // Presses Send the way a click does; returns once the handler has.
-    void Click()
-    {
-        wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
-        click.SetEventObject(Control<wxButton>("ID_BTNSEND"));
-        Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
-    }
-
-    // Clicks, then lets the window run until the send has ended and its
-    // result has been shown, or the window is gone. The outcome's event is
-    // handled as the main loop would: not inside wxYield(), which holds the
-    // toolkit's log back and so would put the empty host's warning last.
-    void PressSend()
-    {
-        Click();
-        const wxWeakRef<VokraNoticeFrame> watched(frame);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (watched && watched->IsSending() && std::chrono::steady_clock::now() < giveUp)
-        {
-            wxTheApp->ProcessPendingEvents();
-            if (watched && watched->IsSending())
-                wxMilliSleep(5);
-        }
-        EXPECT_FALSE(watched && watched->IsSending()) << "the send never ended";
-        RunPendingEvents();
-    }
 
     DialogRecorder dialogs;
 };
@@ -276,11 +250,11 @@ TEST_F(SendCommandTest, WhileAConnectionHangsASecondPressDoesNothingAndCloseEnds
     Type("Hello");
     wxWeakRef<VokraNoticeFrame> watched(frame);
 
-    Click(); // returns at once: the send waits on its own
+    ClickSend(); // returns at once: the send waits on its own
     EXPECT_TRUE(frame->IsSending());
     EXPECT_FALSE(Control<wxButton>("ID_BTNSEND")->IsEnabled());
     RunPendingEvents();
-    Click(); // must not start a second send beside the first
+    ClickSend(); // must not start a second send beside the first
     EXPECT_TRUE(frame->IsSending());
 
     frame->Close(false);
@@ -304,7 +278,7 @@ TEST_F(SendCommandTest, TheFocusComesBackAfterASendThatWaited)
     button->SetFocus();
     ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == button; }));
 
-    Click();
+    ClickSend();
     ASSERT_TRUE(frame->IsSending()) << "the send did not wait";
     RunPendingEvents();
     ASSERT_NE(wxWindow::FindFocus(), button) << "a disabled Send kept the focus";

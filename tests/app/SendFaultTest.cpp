@@ -58,9 +58,7 @@ TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
         Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue(std::string(125, 'x'));
         DialogRecorder dialogs;
 
-        wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
-        Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
-        ASSERT_TRUE(RunEventsUntil([&] { return !frame->IsSending(); }, std::chrono::seconds(10)));
+        PressSend();
 
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_TRUE(fault.allowed.count(dialogs.boxes[0].message)) << dialogs.boxes[0].message;

@@ -62,15 +62,6 @@ protected:
         std::setlocale(LC_CTYPE, "C");
     }
 
-    void PressSend()
-    {
-        wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
-        click.SetEventObject(Control<wxButton>("ID_BTNSEND"));
-        Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
-        // The result comes back as an event.
-        EXPECT_TRUE(RunEventsUntil([&] { return !frame->IsSending(); }));
-    }
-
     // Starts as the tool does under the environment given: encoding, then
     // translations, then the window.
     VokraNoticeFrame* StartUnder(const char* variable, const char* value,
