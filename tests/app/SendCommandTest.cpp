@@ -23,7 +23,6 @@ protected:
 
     void Type(const wxString& text) { Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue(text); }
 
-
     DialogRecorder dialogs;
 };
 
