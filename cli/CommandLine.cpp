@@ -4,6 +4,7 @@
 #include "OneLine.h"
 #include "OptionNumbers.h"
 #include "SendOptions.h"
+#include "UsageError.h"
 
 #include <cstdio>
 
@@ -27,10 +28,7 @@ std::string Quoted(const std::string& text) { return "'" + OneLine(text) + "'"; 
 
 ParsedCommandLine UsageError(std::string what)
 {
-    ParsedCommandLine parsed;
-    parsed.action = ParsedCommandLine::Action::UsageError;
-    parsed.error = std::move(what);
-    return parsed;
+    return UsageErrorOf<ParsedCommandLine>(std::move(what));
 }
 } // namespace
 

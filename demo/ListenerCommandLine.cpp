@@ -2,6 +2,7 @@
 
 #include "ListenerOutputExample.h"
 #include "OptionNumbers.h"
+#include "UsageError.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,10 +19,7 @@ constexpr double MaxSeconds = 1e8;
 
 ParsedListenerCommandLine UsageError(std::string what)
 {
-    ParsedListenerCommandLine parsed;
-    parsed.action = ParsedListenerCommandLine::Action::UsageError;
-    parsed.error = std::move(what);
-    return parsed;
+    return UsageErrorOf<ParsedListenerCommandLine>(std::move(what));
 }
 } // namespace
 
