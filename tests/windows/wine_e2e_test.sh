@@ -129,7 +129,7 @@ install_with_stale() {
     mkdir -p "$(dirname "$stale")" && echo old > "$stale"
 }
 
-# The uninstaller, waited for, as the README tells: in place (_?=) it does its
+# The uninstaller, waited for, as docs/windows.md tells: in place (_?=) it does its
 # work before it returns, with its status, and leaves itself and the folder.
 # From cmd, so that _?= reaches it unquoted.
 uninstall_and_wait() {
