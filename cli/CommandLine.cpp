@@ -2,6 +2,7 @@
 
 #include "ExitStatus.h"
 #include "OneLine.h"
+#include "PortNumber.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,24 +10,6 @@
 
 namespace
 {
-// 0..65535 exactly: digits only, no sign, no spaces, no wrapping. A person
-// typed it, so anything else is a mistake worth telling them about.
-std::optional<std::uint16_t> ParsePortArgument(const std::string& text)
-{
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text)
-    {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
 // A positive number of seconds, fractions allowed, up to a day.
 std::optional<double> ParseSeconds(const std::string& text)
 {
