@@ -152,7 +152,8 @@ extern "C" __declspec(dllexport) UINT __stdcall CheckServerSettings(MSIHANDLE in
 
 extern "C" __declspec(dllexport) UINT __stdcall CheckProgramsClosed(MSIHANDLE install)
 {
-    const std::wstring folder = TargetPath(install, L"INSTALLDIR");
+    const std::wstring folder = TargetPath(install, L"INSTALLDIR"); // ends in '\'
+    const std::wstring shown = folder.empty() ? folder : folder.substr(0, folder.size() - 1);
     for (;;)
     {
         std::wstring running;
@@ -161,10 +162,10 @@ extern "C" __declspec(dllexport) UINT __stdcall CheckProgramsClosed(MSIHANDLE in
                 running = program;
         if (running.empty())
             return ERROR_SUCCESS;
-        const std::wstring text = running + L" is running from " + folder
+        const std::wstring text = running + L" is running from " + shown
                                   + L".\r\n\r\nClose it, then choose Retry. Cancel leaves "
                                     L"everything as it is.";
-        Log(install, running + L" is running from " + folder);
+        Log(install, running + L" is running from " + shown);
         const int answer = Tell(
             install,
             static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_USER | MB_RETRYCANCEL | MB_ICONWARNING),
