@@ -53,7 +53,6 @@ msiexec() {
     rm -f "$work/msiexec.log"
     wine_run msiexec "$@" /l*v "$log_w" >/dev/null 2>&1
     status=$?
-    wineserver -w
 }
 # msiexec_full ARGS...: the same through cmd, whose %errorlevel% is the whole
 # status (for arguments cmd takes as they are).
@@ -62,7 +61,6 @@ msiexec_full() {
     rm -f "$work/msiexec.log"
     status=$(wine_run cmd /c 'C:\msiexec-status.bat' "$@" /l*v "$log_w" 2>/dev/null \
              | tr -d '\r' | sed -n 's/^msiexec-status=//p')
-    wineserver -w
 }
 windows_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 msi_w=$(windows_path "$msi")
@@ -136,11 +134,11 @@ wait_box() {
 }
 quit_program() {
     press_in_window "$window" alt+F4
-    for _ in $(seq 1 100); do
-        xdotool search --name '^Vokra Notice Tool$' >/dev/null 2>&1 || break
+    # Until its process is gone (not wineserver -w: msiexec may be waiting).
+    for _ in $(seq 1 150); do
+        pgrep -f 'Vokra Notice Tool.vokra-notice\.exe' >/dev/null || break
         sleep 0.1
     done
-    wineserver -w
 }
 
 # A window manager: wine's boxes need one to take the focus.
@@ -283,7 +281,8 @@ refused)
     mkdir -p "$settings_dir"
     printf '[Server]\r\nhost=admin.example\r\nport=7000\r\n' > "$ini"
     cp "$ini" "$work/admin.ini"
-    # name|NOTICE_HOST|NOTICE_PORT ('-': not given); \t \n \r are those bytes.
+    # name|NOTICE_HOST|NOTICE_PORT ('-': not given; empty: given empty);
+    # \t \n \r \033 \u03a9 are those characters.
     while IFS='|' read -r name host port; do
         [ -z "$name" ] && continue
         arguments=()
@@ -294,6 +293,10 @@ refused)
         [ "$status" = "$failed" ] || fail "$name: status $status"
         nothing_installed "$name"
         cmp -s "$ini" "$work/admin.ini" || fail "$name: notice.ini changed"
+        if [ "$status" = 0 ]; then # on to the next case from where it began
+            clean_machine
+            mkdir -p "$settings_dir" && cp "$work/admin.ini" "$ini"
+        fi
     done <<'TABLE'
 space|two words|9000
 leading space| host|9000
@@ -305,7 +308,8 @@ equals|a=b|9000
 not in the code page|\u03a9mega|9000
 host without port|host|-
 port without host|-|9000
-empty host|""|9000
+empty host||9000
+empty port|host|
 port too big|host|65536
 port negative|host|-1
 port with sign|host|+80

@@ -86,9 +86,14 @@ def files_fragment(stage):
     return "\n".join(lines)
 
 
+# wixl and msibuild stamp the summary with the local time: in UTC, it is the
+# clock's own seconds, which pin() looks for.
+UTC = dict(os.environ, TZ="UTC")
+
+
 def sql(msi, *queries):
     for query in queries:
-        subprocess.run(["msibuild", str(msi), "-q", query], check=True)
+        subprocess.run(["msibuild", str(msi), "-q", query], check=True, env=UTC)
 
 
 def filetime(seconds):
@@ -131,7 +136,7 @@ def main():
              "-D", "Version=" + version, "-D", "ProductCode=" + product_code(version),
              "-D", "Icon=appicon.ico", "-D", "Actions=actions.dll",
              "vokra-notice.wxs", fragment.name],
-            cwd=scratch, capture_output=True, text=True)
+            cwd=scratch, capture_output=True, text=True, env=UTC)
         if result.returncode != 0:
             sys.stderr.write(result.stdout + result.stderr)
             sys.exit(result.returncode)
