@@ -12,7 +12,8 @@
 #            none is made where there was none
 # upgrade    an older build (made here, with a file this version no longer
 #            ships) is replaced in one step with no stale file; installing the
-#            older one over this one is refused and changes nothing
+#            older one over this one is refused (silently with 1603,
+#            interactively with a message) and changes nothing
 # refused    a table of property values that are refused: status 1603, nothing
 #            installed, the notice.ini there unchanged
 # running    over the running program: silent install and uninstall end with
@@ -273,6 +274,22 @@ upgrade)
     msiexec_full /i "$older_w" /qn
     [ "$status" = 1603 ] || fail "the downgrade ended with status $status"
     same_installation before "the downgrade"
+    # Interactively it says why (wine's box is titled "Install Failed", and
+    # wine's log leaves the text out: the text is checked in the package).
+    msiinfo export "$work/older.msi" LaunchCondition | grep -q 'A newer version of Vokra Notice Tool is already installed' \
+        || fail "the package has no downgrade message"
+    need_display
+    (wine_run msiexec /i "$older_w" >/dev/null 2>&1; echo "$?" > "$work/interactive") &
+    pids+=($!)
+    if box=$(wait_window '^(Install Failed|Vokra Notice Tool|Windows Installer)$' 60); then
+        screenshot msi-downgrade
+        press_in_window "$box" Return
+        wait_for_file "$work/interactive" 30
+        [ "$(cat "$work/interactive")" = "$failed" ] || fail "the interactive downgrade ended with $(cat "$work/interactive")"
+    else
+        fail "the interactive downgrade showed no message"
+    fi
+    same_installation before "the interactive downgrade"
     msiexec /x "$msi_w" /qn
     ;;
 refused)
