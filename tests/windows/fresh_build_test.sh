@@ -98,7 +98,11 @@ if [ -n "$msi" ]; then
     msi_streams=$work/msi-binary
     mkdir -p "$msi_streams"
     (cd "$msi_streams" && msidump -s "$msi" >/dev/null 2>&1)
-    [ -f "$msi_streams/_Streams/Binary.SetupActions" ] && verify "$msi_streams/_Streams/Binary.SetupActions"
+    if [ -f "$msi_streams/_Streams/Binary.SetupActions" ]; then
+        verify "$msi_streams/_Streams/Binary.SetupActions"
+    else
+        fail "no custom-action DLL read from the MSI"
+    fi
 else
     fail "no MSI"
 fi
