@@ -76,7 +76,9 @@ package: build-release
 package-check: package
 	@release/check-package "$(RELEASE_DIR)"
 
-# dist/: the .deb, the Windows installer and .zip, the source tarball, SHA256SUMS.
+# dist/: the .deb, the Windows installers (NSIS .exe per user, .msi per machine) and
+# .zip, the source tarball, SHA256SUMS, and winget/ manifests of both installers
+# (RELEASE_URL=https://.../ : where they will be downloaded from).
 release: package windows
 	@scripts/install-deps.sh release
 	@release/make-release "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"
@@ -87,9 +89,10 @@ reproducible-check:
 	@scripts/install-deps.sh release windows
 	@release/reproducible-check
 
-# build-windows/vokra-notice.exe, the installer and the portable .zip. With
-# SIGN_CERT and SIGN_KEY (a code-signing certificate and its key, PEM or DER)
-# both programs, the uninstaller and the installer are signed; without, not.
+# build-windows/vokra-notice.exe, the installers (NSIS, MSI) and the portable
+# .zip. With SIGN_CERT and SIGN_KEY (a code-signing certificate and its key,
+# PEM or DER) both programs, the uninstaller and the installers are signed;
+# without, not.
 SIGN_CERT ?=
 SIGN_KEY ?=
 windows:

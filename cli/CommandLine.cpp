@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "OneLine.h"
 #include "OptionNumbers.h"
+#include "PortNumber.h"
 #include "SendOptions.h"
 #include "UsageError.h"
 
@@ -10,17 +11,6 @@
 
 namespace
 {
-// 0..65535 exactly, in at most five digits.
-std::optional<std::uint16_t> ParsePortArgument(const std::string& text)
-{
-    if (text.size() > 5)
-        return std::nullopt;
-    const auto value = ParseWholeNumber(text, 65535);
-    if (!value)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(*value);
-}
-
 // The longest --timeout: a day.
 constexpr double MaxTimeoutSeconds = 86400;
 

@@ -10,7 +10,10 @@ valgrind_packages=(valgrind)                          # make valgrind
 # make windows / test-windows: MinGW-w64, zlib for it, wine to run the tests, NSIS for
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 # osslsigncode (and openssl for the test's own certificate) for the optional signing.
-windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl)
+# wixl builds the MSI; msitools (msiinfo, msibuild) finishes and reads it; python3-yaml
+# reads the winget manifests back in their test.
+windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl
+                  wixl msitools python3-yaml)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # bench/probes/measure-send, measure-window-send: the yardsticks
 release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 

@@ -4,7 +4,8 @@
 # certificate the test makes itself. Then the packaging step alone, from
 # scratch, a few times more with more jobs than cores. Each time the staging
 # runs once, and the installer and the .zip come out whole. What ships is
-# signed (osslsigncode verify), the uninstaller too, once installed.
+# signed (osslsigncode verify), the uninstaller too, once installed, and the MSI
+# with the custom-action DLL inside it.
 #
 #   fresh_build_test.sh BUILD_DIR
 #
@@ -90,6 +91,21 @@ setup=$(ls "$out"/vokra-notice-*-setup.exe 2>/dev/null | head -n1)
 verify "$stage/vokra-notice.exe"
 verify "$stage/vokra-notice-send.exe"
 [ -n "$setup" ] && verify "$setup"
+msi=$(ls "$out"/vokra-notice-*-x64.msi 2>/dev/null | head -n1)
+if [ -n "$msi" ]; then
+    verify "$msi"
+    # The custom-action DLL inside it, as Windows Installer loads it.
+    msi_streams=$work/msi-binary
+    mkdir -p "$msi_streams"
+    (cd "$msi_streams" && msidump -s "$msi" >/dev/null 2>&1)
+    if [ -f "$msi_streams/_Streams/Binary.SetupActions" ]; then
+        verify "$msi_streams/_Streams/Binary.SetupActions"
+    else
+        fail "no custom-action DLL read from the MSI"
+    fi
+else
+    fail "no MSI"
+fi
 
 # The uninstaller is written at install time: install into a folder of its
 # own in the build's wine prefix, look, and take it out again.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The .exe must run on a bare Windows: every DLL it imports is part of the
+# The .exe (or .dll) must run on a bare Windows: every DLL it imports is part of the
 # system (no libstdc++, libgcc, libwinpthread or toolkit DLL beside it).
 set -uo pipefail
 exe=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
-system_dlls=(advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll
+system_dlls=(advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msi.dll msvcrt.dll
              ole32.dll oleacc.dll oleaut32.dll rpcrt4.dll shell32.dll shlwapi.dll user32.dll
              uxtheme.dll version.dll winmm.dll winspool.drv ws2_32.dll)
 

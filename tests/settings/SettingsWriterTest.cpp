@@ -1,0 +1,80 @@
+#include "PortNumber.h"
+#include "SettingsParser.h"
+#include "SettingsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using namespace std::string_literals;
+
+struct WriteCase
+{
+    const char* name;
+    std::string host;
+    std::string port;
+    // Empty: accepted; else a piece of the reason given.
+    std::string refusal;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsWriterTest : public testing::TestWithParam<WriteCase>
+{};
+
+// Accepted values come back from the reader exactly as given; refused ones
+// say why, on one line.
+TEST_P(SettingsWriterTest, WritesOnlyWhatTheReaderReadsBack)
+{
+    const WriteCase& c = GetParam();
+    const std::string problem = ServerSettingsProblem(c.host, c.port);
+    if (!c.refusal.empty())
+    {
+        EXPECT_NE(problem.find(c.refusal), std::string::npos) << problem;
+        EXPECT_EQ(problem.find_first_of("\r\n"s + '\0'), std::string::npos) << problem;
+        return;
+    }
+    ASSERT_EQ(problem, "");
+    const auto port = ParsePortArgument(c.port);
+    ASSERT_TRUE(port);
+    ServerSettings read;
+    ASSERT_TRUE(ParseServerSettings(ServerSettingsText(c.host, *port), read));
+    EXPECT_EQ(read.serverHost, c.host);
+    EXPECT_EQ(read.serverPort, *port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsWriterTest,
+    testing::Values(WriteCase{"Ipv4", "10.0.0.5", "9000", ""},
+                    WriteCase{"Name", "notice.example.org", "65535", ""},
+                    WriteCase{"PortZeroAsTheCommandLineTakesIt", "host", "0", ""},
+                    WriteCase{"Ipv6", "::1", "1", ""},
+                    WriteCase{"BracketsAndHashAreText", "[fe80::1]#;", "80", ""},
+                    WriteCase{"LocalEncodingBytes",
+                              "b\xFC"
+                              "cher",
+                              "80", ""},
+                    WriteCase{"LooksLikeAKey", "port", "80", ""},
+                    WriteCase{"EmptyHost", "", "80", "the host is empty"},
+                    WriteCase{"Space", "a b", "80", "holds ' '"},
+                    WriteCase{"LeadingSpace", " a", "80", "holds ' '"},
+                    WriteCase{"Equals", "a=b", "80", "holds '='"},
+                    WriteCase{"Tab", "a\tb", "80", "'a\\x09b' holds a line break or other control"},
+                    WriteCase{"LineFeedAddsALine", "a\nport=1", "80", "control"},
+                    WriteCase{"CarriageReturn", "a\r", "80", "control"},
+                    WriteCase{"ZeroByte", "a\0b"s, "80", "control"},
+                    WriteCase{"Delete", "a\x7F", "80", "control"},
+                    WriteCase{"EmptyPort", "a", "", "the port must be"},
+                    WriteCase{"PortTooBig", "a", "65536", "not '65536'"},
+                    WriteCase{"PortWraps", "a", "4294967297", "the port must be"},
+                    WriteCase{"PortSign", "a", "+80", "the port must be"},
+                    WriteCase{"PortNegative", "a", "-1", "the port must be"},
+                    WriteCase{"PortSpace", "a", " 80", "the port must be"},
+                    WriteCase{"PortLineBreak", "a", "80\r\n", "not '80\\x0D\\x0A'"},
+                    WriteCase{"PortHex", "a", "0x50", "the port must be"},
+                    WriteCase{"PortFullwidthDigits", "a", "\xEF\xBC\x98\xEF\xBC\x90",
+                              "the port must be"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+} // namespace

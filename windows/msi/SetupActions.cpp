@@ -1,0 +1,223 @@
+// The MSI's own custom actions (vokra-notice.wxs schedules them):
+//   CheckServerSettings  NOTICE_HOST and NOTICE_PORT are both empty, or both
+//                        make a notice.ini the program reads back as given;
+//   CheckProgramsClosed  neither program runs from the installation folder;
+//   WriteServerSettings  (deferred, as the system) writes notice.ini.
+// The checks run before anything changes: a refusal ends the installation
+// with msiexec's failure status and nothing installed.
+#include "PortNumber.h"
+#include "SettingsWriter.h"
+
+#include <windows.h>
+
+#include <msi.h>
+#include <msiquery.h>
+
+#include <optional>
+#include <string>
+
+namespace
+{
+std::wstring Property(MSIHANDLE install, const wchar_t* name)
+{
+    DWORD size = 0;
+    wchar_t none[1] = L"";
+    if (MsiGetPropertyW(install, name, none, &size) != ERROR_MORE_DATA)
+        return {};
+    std::wstring value(size + 1, L'\0');
+    size = static_cast<DWORD>(value.size());
+    if (MsiGetPropertyW(install, name, value.data(), &size) != ERROR_SUCCESS)
+        return {};
+    value.resize(size);
+    return value;
+}
+
+std::wstring Wide(const std::string& utf8)
+{
+    const int size
+        = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+// The text in the system's ANSI code page, as the program reads notice.ini,
+// or nothing when a character has no exact byte form there (no best-fit
+// look-alike: the host would silently be another one).
+std::optional<std::string> InAnsiCodePage(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    BOOL lossy = FALSE;
+    const int size
+        = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                              static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
+    if (size <= 0 || lossy)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                        bytes.data(), size, nullptr, &lossy);
+    if (lossy)
+        return std::nullopt;
+    return bytes;
+}
+
+// Shows `text` (in the log always; in a box when there is a user interface)
+// and returns the button pressed, or 0 without a user interface.
+int Tell(MSIHANDLE install, INSTALLMESSAGE kind, const std::wstring& text)
+{
+    PMSIHANDLE record = MsiCreateRecord(1);
+    MsiRecordSetStringW(record, 0, L"[1]");
+    MsiRecordSetStringW(record, 1, text.c_str());
+    return MsiProcessMessage(install, kind, record);
+}
+
+void Log(MSIHANDLE install, const std::wstring& text)
+{
+    Tell(install, INSTALLMESSAGE_INFO, L"Vokra Notice Tool: " + text);
+}
+
+UINT Refuse(MSIHANDLE install, const std::wstring& why)
+{
+    Log(install, why);
+    Tell(install, static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONERROR),
+         L"Vokra Notice Tool cannot be installed: " + why);
+    return ERROR_INSTALL_FAILURE;
+}
+
+// Why NOTICE_HOST and NOTICE_PORT cannot be written, or "" when they can;
+// `text` is then notice.ini's content.
+std::wstring SettingsProblem(const std::wstring& host, const std::wstring& port, std::string& text)
+{
+    if (host.empty() != port.empty())
+        return L"NOTICE_HOST and NOTICE_PORT must be given together";
+    const auto hostBytes = InAnsiCodePage(host);
+    if (!hostBytes)
+        return L"NOTICE_HOST has a character this computer's code page cannot hold";
+    const auto portBytes = InAnsiCodePage(port);
+    const std::string problem = ServerSettingsProblem(*hostBytes, portBytes.value_or("?"));
+    if (!problem.empty())
+        return (problem.rfind("the port", 0) == 0 ? L"NOTICE_PORT: " : L"NOTICE_HOST: ")
+               + Wide(problem);
+    text = ServerSettingsText(*hostBytes, *ParsePortArgument(*portBytes));
+    return {};
+}
+
+// Windows lets nobody open a running program's file for writing.
+bool Running(const std::wstring& program)
+{
+    const HANDLE file = CreateFileW(program.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+    {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+std::wstring TargetPath(MSIHANDLE install, const wchar_t* folder)
+{
+    DWORD size = 0;
+    wchar_t none[1] = L"";
+    if (MsiGetTargetPathW(install, folder, none, &size) != ERROR_MORE_DATA)
+        return {};
+    std::wstring path(size + 1, L'\0');
+    size = static_cast<DWORD>(path.size());
+    if (MsiGetTargetPathW(install, folder, path.data(), &size) != ERROR_SUCCESS)
+        return {};
+    path.resize(size);
+    return path;
+}
+} // namespace
+
+extern "C" __declspec(dllexport) UINT __stdcall CheckServerSettings(MSIHANDLE install)
+{
+    const std::wstring host = Property(install, L"NOTICE_HOST");
+    const std::wstring port = Property(install, L"NOTICE_PORT");
+    if (host.empty() && port.empty())
+    {
+        Log(install, L"no NOTICE_HOST and NOTICE_PORT: notice.ini is left as it is");
+        return ERROR_SUCCESS;
+    }
+    std::string text;
+    const std::wstring problem = SettingsProblem(host, port, text);
+    if (!problem.empty())
+        return Refuse(install, problem);
+    Log(install, L"NOTICE_HOST and NOTICE_PORT accepted for notice.ini");
+    return ERROR_SUCCESS;
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall CheckProgramsClosed(MSIHANDLE install)
+{
+    const std::wstring folder = TargetPath(install, L"INSTALLDIR"); // ends in '\'
+    const std::wstring shown = folder.empty() ? folder : folder.substr(0, folder.size() - 1);
+    for (;;)
+    {
+        std::wstring running;
+        for (const wchar_t* program : {L"vokra-notice.exe", L"vokra-notice-send.exe"})
+            if (running.empty() && Running(folder + program))
+                running = program;
+        if (running.empty())
+            return ERROR_SUCCESS;
+        const std::wstring text = running + L" is running from " + shown
+                                  + L".\r\n\r\nClose it, then choose Retry. Cancel leaves "
+                                    L"everything as it is.";
+        Log(install, running + L" is running from " + shown);
+        const int answer = Tell(
+            install,
+            static_cast<INSTALLMESSAGE>(INSTALLMESSAGE_USER | MB_RETRYCANCEL | MB_ICONWARNING),
+            text);
+        if (answer == IDRETRY)
+            continue;
+        // Cancel, or no one to ask (a silent installation): change nothing.
+        return answer == IDCANCEL ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
+    }
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall WriteServerSettings(MSIHANDLE install)
+{
+    // port TAB host TAB folder (vokra-notice.wxs).
+    const std::wstring data = Property(install, L"CustomActionData");
+    const std::size_t first = data.find(L'\t');
+    const std::size_t second = first == std::wstring::npos ? first : data.find(L'\t', first + 1);
+    if (second == std::wstring::npos)
+        return Refuse(install, L"the settings did not reach the installation step");
+    const std::wstring port = data.substr(0, first);
+    const std::wstring host = data.substr(first + 1, second - first - 1);
+    std::wstring folder = data.substr(second + 1);
+    if (!folder.empty() && folder.back() != L'\\')
+        folder += L'\\';
+
+    std::string text;
+    const std::wstring problem = SettingsProblem(host, port, text);
+    if (!problem.empty())
+        return Refuse(install, problem);
+
+    // Whole or not at all: a new file, then put in place of the old one.
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring target = folder + L"notice.ini";
+    const std::wstring partial = target + L".new";
+    const HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok
+        = file != INVALID_HANDLE_VALUE
+          && WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)
+          && written == text.size() && FlushFileBuffers(file);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!ok
+        || !MoveFileExW(partial.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        const DWORD error = GetLastError();
+        DeleteFileW(partial.c_str());
+        return Refuse(install,
+                      L"cannot write " + target + L" (error " + std::to_wstring(error) + L")");
+    }
+    Log(install, L"wrote " + target);
+    return ERROR_SUCCESS;
+}
