@@ -38,7 +38,7 @@ wine_run() { "$project/windows/wine-run.sh" "$WINEPREFIX" "$@"; }
 shots=$build/tests/windows/screenshots
 mkdir -p "$shots"
 screenshot() { import -window root "$shots/$1.png" 2>/dev/null; }
-trap 'kill "${pids[@]}" 2>/dev/null; wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+at_exit+=("wineserver -k 2>/dev/null")
 
 drive=$WINEPREFIX/drive_c
 install_dir="$drive/Program Files/Vokra Notice Tool"
@@ -161,7 +161,7 @@ case $case_name in
 install)
     need_display
     clean_machine
-    python3 "$here/capture_peer.py" "$work/port" "$work/received" 120 &
+    python3 "$here/../support/notice_peer.py" 127.0.0.1 "$work/port" "$work/received" 120 &
     pids+=($!)
     wait_for_file "$work/port" 5 || fail "no listener"
     port=$(cat "$work/port")
