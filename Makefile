@@ -105,13 +105,16 @@ reproducible-check:
 # both programs, the uninstaller and the installer are signed; without, not.
 SIGN_CERT ?=
 SIGN_KEY ?=
+# More settings for its configure (-DVOKRA_BUILD_TESTS=OFF: no test programs).
+WINDOWS_CMAKE_ARGS ?=
 windows:
 	@scripts/install-deps.sh windows
 	@prefix=$$(JOBS=$(JOBS) windows/build-wxwidgets.sh) && \
 	    cmake -S . -B "$(WINDOWS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
 	          -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64-x86_64.cmake" \
 	          -DVOKRA_WX_PREFIX="$$prefix" \
-	          -DVOKRA_SIGN_CERT:FILEPATH="$(SIGN_CERT)" -DVOKRA_SIGN_KEY:FILEPATH="$(SIGN_KEY)" >/dev/null
+	          -DVOKRA_SIGN_CERT:FILEPATH="$(SIGN_CERT)" -DVOKRA_SIGN_KEY:FILEPATH="$(SIGN_KEY)" \
+	          $(WINDOWS_CMAKE_ARGS) >/dev/null
 	@cmake --build "$(WINDOWS_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
 # The console tests as .exe files under wine, then the real program under wine

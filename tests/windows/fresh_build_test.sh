@@ -5,6 +5,8 @@
 # scratch, a few times more with more jobs than cores. Each time the staging
 # runs once, and the installer and the .zip come out whole. What ships is
 # signed (osslsigncode verify), the uninstaller too, once installed.
+# The copy builds what ships, not the test programs: the suite this test is
+# part of builds and runs those.
 #
 #   fresh_build_test.sh BUILD_DIR
 #
@@ -61,7 +63,7 @@ check_packages() {
 }
 
 started=$(date +%s)
-if make -C "$copy" --no-print-directory windows JOBS=2 \
+if make -C "$copy" --no-print-directory windows JOBS=2 WINDOWS_CMAKE_ARGS=-DVOKRA_BUILD_TESTS=OFF \
         "SIGN_CERT=$keys/cert.pem" "SIGN_KEY=$keys/key.pem" > "$work/make.log" 2>&1; then
     echo "make windows in '$copy': $(( $(date +%s) - started )) s"
     check_packages "$work/make.log"
