@@ -127,8 +127,10 @@ pot:
 	@po/update-pot.sh
 
 # Every language's window, on a virtual display, in one picture: build/languages/contact-sheet.png
+# (SHEET_LANGUAGES="de ja": those only.)
+SHEET_LANGUAGES ?=
 languages: build
-	@scripts/with-xvfb.sh scripts/language-contact-sheet.sh "$(BUILD_DIR)"
+	@SHEET_LANGUAGES="$(SHEET_LANGUAGES)" scripts/with-xvfb.sh scripts/language-contact-sheet.sh "$(BUILD_DIR)"
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"
