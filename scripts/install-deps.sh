@@ -11,6 +11,8 @@ valgrind_packages=(valgrind)                          # make valgrind
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 # osslsigncode (and openssl for the test's own certificate) for the optional signing.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl)
+# What windows/build-wxwidgets.sh needs alone (make test starts it early, in the background).
+toolkit_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev gettext)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
 release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 
@@ -32,6 +34,7 @@ for arg in "$@"; do
         fuzz) packages+=("${fuzz_packages[@]}") ;;
         valgrind) packages+=("${valgrind_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
+        toolkit) packages+=("${toolkit_packages[@]}") ;;
         measure) packages+=("${measure_packages[@]}") ;;
         release) packages+=("${release_packages[@]}") ;;
         *) packages+=("$arg") ;;
