@@ -10,8 +10,10 @@
 #
 #   fresh_build_test.sh BUILD_DIR
 #
-# BUILD_DIR is the test's own build, for its wine prefix; the copy is built
-# with the toolkit already in the cache (windows/build-wxwidgets.sh).
+# BUILD_DIR is the test's own build; the copy is built with the toolkit
+# already in the cache (windows/build-wxwidgets.sh). The installer runs in a
+# wine prefix of the test's own, so that the test runs beside the others,
+# which share the build's.
 set -uo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -93,10 +95,10 @@ verify "$stage/vokra-notice.exe"
 verify "$stage/vokra-notice-send.exe"
 [ -n "$setup" ] && verify "$setup"
 
-# The uninstaller is written at install time: install into a folder of its
-# own in the build's wine prefix, look, and take it out again.
+# The uninstaller is written at install time: install, look, and take it out
+# again.
 if [ -n "$setup" ] && command -v wine >/dev/null; then
-    export WINEPREFIX=$build/wine-prefix
+    export WINEPREFIX=$work/wine-prefix
     wine_run() { "$project/windows/wine-run.sh" "$WINEPREFIX" "$@"; }
     target='C:\vokra-signed-test'
     installed=$WINEPREFIX/drive_c/vokra-signed-test
