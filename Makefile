@@ -21,7 +21,7 @@ WINDOWS_BUILD_DIR ?= build-windows
 # Dates stored in the artefacts (archive members, the package's changelog,
 # installer files) are the last commit's, so two builds of one commit agree.
 ifndef SOURCE_DATE_EPOCH
-SOURCE_DATE_EPOCH := $(shell scripts/source-date-epoch)
+SOURCE_DATE_EPOCH := $(shell build-aux/source-date-epoch)
 endif
 export SOURCE_DATE_EPOCH
 
@@ -63,14 +63,14 @@ build-asan: deps
 VALGRIND_PROGRAMS ?=
 valgrind: build
 	@scripts/install-deps.sh valgrind
-	@scripts/run-valgrind.sh "$(BUILD_DIR)" $(VALGRIND_PROGRAMS)
+	@tests/run-valgrind.sh "$(BUILD_DIR)" $(VALGRIND_PROGRAMS)
 
 # libFuzzer targets (clang, own build dir), each run for FUZZ_SECONDS; any finding fails.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S fuzz -B "$(FUZZ_BUILD_DIR)" -DCMAKE_CXX_COMPILER="$(FUZZ_CXX)" >/dev/null
 	@cmake --build "$(FUZZ_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
-	@scripts/run-fuzz.sh "$(FUZZ_BUILD_DIR)" "$(FUZZ_SECONDS)"
+	@fuzz/run-fuzz.sh "$(FUZZ_BUILD_DIR)" "$(FUZZ_SECONDS)"
 
 build-release: build-release-configure
 	@cmake --build "$(RELEASE_DIR)" -j $(JOBS) -- --no-print-directory
@@ -87,18 +87,18 @@ package: build-release
 	@cd "$(RELEASE_DIR)" && cpack -G DEB
 
 package-check: package
-	@scripts/check-package "$(RELEASE_DIR)"
+	@release/check-package "$(RELEASE_DIR)"
 
 # dist/: the .deb, the Windows installer and .zip, the source tarball, SHA256SUMS.
 release: package windows
 	@scripts/install-deps.sh release
-	@scripts/make-release "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"
+	@release/make-release "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"
 
 # Builds every artefact twice, in two clones at different paths (one with a
 # space), and says per artefact whether the two are identical.
 reproducible-check:
 	@scripts/install-deps.sh release windows
-	@scripts/reproducible-check
+	@release/reproducible-check
 
 # build-windows/vokra-notice.exe, the installer and the portable .zip. With
 # SIGN_CERT and SIGN_KEY (a code-signing certificate and its key, PEM or DER)
@@ -130,7 +130,7 @@ pot:
 # (SHEET_LANGUAGES="de ja": those only.)
 SHEET_LANGUAGES ?=
 languages: build
-	@SHEET_LANGUAGES="$(SHEET_LANGUAGES)" scripts/with-xvfb.sh scripts/language-contact-sheet.sh "$(BUILD_DIR)"
+	@SHEET_LANGUAGES="$(SHEET_LANGUAGES)" scripts/with-xvfb.sh po/language-contact-sheet.sh "$(BUILD_DIR)"
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"

@@ -9,12 +9,14 @@
 
 namespace
 {
-// Answers only the name; everything else (role, state, value, location)
-// comes from the system's standard object for the control.
+// Answers only the name and the description; everything else (role, state,
+// value, location) comes from the system's standard object for the control.
 class NamedAccessible final : public wxAccessible
 {
 public:
     NamedAccessible(wxWindow* control, const wxString& name) : wxAccessible(control), name(name) {}
+
+    void SetDescription(const wxString& text) { description = text; }
 
     wxAccStatus GetName(int childId, wxString* result) override
     {
@@ -24,8 +26,17 @@ public:
         return wxACC_OK;
     }
 
+    wxAccStatus GetDescription(int childId, wxString* result) override
+    {
+        if (childId != wxACC_SELF || description.empty())
+            return wxACC_NOT_IMPLEMENTED;
+        *result = description;
+        return wxACC_OK;
+    }
+
 private:
     const wxString name;
+    wxString description;
 };
 } // namespace
 #endif
@@ -51,5 +62,25 @@ void LabelControlByCaption(wxWindow* control, wxStaticText* caption)
     // Elsewhere the platform's own naming applies.
     (void)control;
     (void)caption;
+#endif
+}
+
+void SetAccessibleDescription(wxWindow* control, const wxString& description)
+{
+#ifdef __WXGTK__
+    // ATK tells the screen reader of every change but the first.
+    atk_object_set_description(gtk_widget_get_accessible(control->GetConnectWidget()),
+                               description.utf8_str());
+#elif defined(__WXMSW__) && wxUSE_ACCESSIBILITY
+    // Only a control named by LabelControlByCaption answers a description.
+    if (auto* accessible = dynamic_cast<NamedAccessible*>(control->GetAccessible()))
+    {
+        accessible->SetDescription(description);
+        wxAccessible::NotifyEvent(wxACC_EVENT_OBJECT_DESCRIPTIONCHANGE, control, wxOBJID_CLIENT,
+                                  wxACC_SELF);
+    }
+#else
+    (void)control;
+    (void)description;
 #endif
 }

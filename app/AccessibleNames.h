@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/string.h>
+
 class wxStaticText;
 class wxWindow;
 
@@ -8,3 +10,7 @@ class wxWindow;
 // tie a caption to the next control that takes the focus, which for a caption
 // placed after its control is the wrong one.
 void LabelControlByCaption(wxWindow* control, wxStaticText* caption);
+
+// What a screen reader reads after `control`'s name ("where am I" repeats
+// it); a change while the control has the focus is read out at once.
+void SetAccessibleDescription(wxWindow* control, const wxString& description);

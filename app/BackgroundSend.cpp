@@ -4,45 +4,40 @@
 
 struct BackgroundSend::Shared
 {
+    Shared(std::string host, std::uint32_t port, std::string packet, SendLimits limits)
+        : connection(std::move(host), port, std::move(packet), limits)
+    {}
+
     NoticeConnection connection;
     mutable std::mutex mutex;
     bool finished = false;
     SendResult result;
     std::function<void()> finishedCallback;
+
+    void Finish(const SendResult& ended)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        result = ended;
+        finished = true;
+        if (finishedCallback)
+            finishedCallback();
+    }
 };
 
 BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string packet,
-                               std::chrono::seconds waitLimit, std::function<void()> finished)
-    : shared(std::make_shared<Shared>())
+                               SendLimits limits, std::function<void()> finished)
+    : shared(std::make_shared<Shared>(std::move(host), port, std::move(packet), limits))
 {
+    shared->finishedCallback = std::move(finished);
     // A thread's start and the wake-up after it would take longer than the
     // whole send where nothing has to wait.
-    std::size_t written = 0;
-    if (const std::optional<SendResult> ended
-        = shared->connection.SendWithoutWaiting(host, port, packet, written))
+    if (const std::optional<SendResult> ended = shared->connection.Proceed(Waiting::No))
     {
-        shared->result = *ended;
-        shared->finished = true;
+        shared->Finish(*ended);
         return;
     }
-    packet.erase(0, written);
-
-    shared->finishedCallback = std::move(finished);
     worker = std::thread(
-        [state = shared, host = std::move(host), port, packet = std::move(packet), waitLimit] {
-            using Clock = NoticeConnection::Clock;
-            // The limit bounds the connection and the write each, as the window
-            // always has. Connect() carries on with a connection already begun.
-            SendResult result = state->connection.Connect(host, port, Clock::now() + waitLimit);
-            if (result.Succeeded())
-                result = state->connection.WriteAll(packet, Clock::now() + waitLimit);
-
-            std::lock_guard<std::mutex> lock(state->mutex);
-            state->result = result;
-            state->finished = true;
-            if (state->finishedCallback)
-                state->finishedCallback();
-        });
+        [state = shared] { state->Finish(*state->connection.Proceed(Waiting::WithinLimits)); });
 }
 
 BackgroundSend::~BackgroundSend()
@@ -69,11 +64,8 @@ SendResult BackgroundSend::Result() const
     return shared->result;
 }
 
-void BackgroundSend::Cancel() { shared->connection.Cancel(); }
-
 void BackgroundSend::CloseConnection()
 {
-    // Only after the worker has finished, so the connection is not in use.
     if (IsFinished())
         shared->connection.Close();
 }

@@ -1,8 +1,9 @@
 #include "LayoutScale.h"
 
+#include <wx/display.h>
 #include <wx/font.h>
 #include <wx/settings.h>
-#include <wx/window.h>
+#include <wx/toplevel.h>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -15,6 +16,11 @@ namespace
 // The font the layout was drawn for: 10 points at 96 DPI.
 constexpr double LayoutFontPoints = 10.0;
 constexpr double LayoutDpi = 96.0;
+
+// Each step that grows the scale to fit a text; a hundredth of a step is
+// below a pixel for any row this window has.
+constexpr double GrowthStep = 0.001;
+constexpr int MaxGrowthSteps = 10000;
 } // namespace
 
 double TextScaleFactor()
@@ -36,11 +42,36 @@ double TextScaleFactor()
     return std::max(1.0, points * dpi / (LayoutFontPoints * LayoutDpi));
 }
 
-LayoutScale::LayoutScale(const wxWindow* window) : window(window)
+wxSize ClientRoomOnScreen(const wxTopLevelWindow* window)
 {
-#ifndef __WXMSW__
+    const int index = wxDisplay::GetFromWindow(window);
+    const wxRect area
+        = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    return area.GetSize() - (window->GetSize() - window->GetClientSize());
+}
+
+LayoutScale::LayoutScale(const wxWindow* window)
+{
+#ifdef __WXMSW__
+    factor = window->GetDPIScaleFactor();
+#else
+    (void)window;
     factor = TextScaleFactor();
 #endif
+}
+
+void LayoutScale::GrowToFit(int textWidth, int layoutWidth, int layoutGap)
+{
+    for (int step = 0;
+         step < MaxGrowthSteps && textWidth + (*this)(layoutGap) > (*this)(layoutWidth); ++step)
+        factor += GrowthStep;
+}
+
+void LayoutScale::Limit(const wxSize& layoutSize, const wxSize& room)
+{
+    // A length rounds to the nearest pixel, so half a pixel is kept in hand.
+    const double largest = std::min((room.x - 0.5) / layoutSize.x, (room.y - 0.5) / layoutSize.y);
+    factor = std::min(factor, std::max(1.0, largest));
 }
 
 wxPoint LayoutScale::operator()(const wxPoint& point) const
@@ -53,11 +84,4 @@ wxSize LayoutScale::operator()(const wxSize& size) const
     return wxSize((*this)(size.x), (*this)(size.y));
 }
 
-int LayoutScale::operator()(int length) const
-{
-#ifdef __WXMSW__
-    return window->FromDIP(length);
-#else
-    return wxRound(length * factor);
-#endif
-}
+int LayoutScale::operator()(int length) const { return wxRound(length * factor); }

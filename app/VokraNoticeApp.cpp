@@ -2,7 +2,7 @@
 
 #include "DefunctLabels.h"
 #include "DroppableLog.h"
-#include "LocalEncoding.h"
+#include "LocalText.h"
 #include "OpenBoxes.h"
 #include "TerminationSignals.h"
 #include "Translations.h"

@@ -1,10 +1,12 @@
 #include "VokraNoticeFrame.h"
 
 #include "AccessibleNames.h"
+#include "BackgroundSend.h"
 #include "HostDisplay.h"
 #include "LabelFit.h"
 #include "LayoutScale.h"
 #include "LoadServerSettings.h"
+#include "WindowLayout.h"
 
 #ifndef __WXMSW__
 #include "IconResources.h"
@@ -20,6 +22,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 // Taken in this order when static data is initialised.
 const long VokraNoticeFrame::ID_TXTMESSAGE = wxNewId();
 const long VokraNoticeFrame::ID_LBLMESSAGE = wxNewId();
@@ -29,6 +33,15 @@ const long VokraNoticeFrame::ID_LBLPORT = wxNewId();
 const long VokraNoticeFrame::ID_PNLMAIN = wxNewId();
 const long VokraNoticeFrame::ID_MNUQUIT = wxNewId();
 const long VokraNoticeFrame::ID_MNUABOUT = wxNewId();
+
+namespace
+{
+// The row the server and port labels share, in pixels of the default
+// desktop: from the server label's left edge to the port label's right edge.
+constexpr int ServerRowWidth
+    = WindowLayout::portLabel.x + WindowLayout::portLabel.width - WindowLayout::serverLabel.x;
+constexpr int GapBeforePort = 6;
+} // namespace
 
 wxBEGIN_EVENT_TABLE(VokraNoticeFrame, wxFrame)
 wxEND_EVENT_TABLE()
@@ -52,11 +65,12 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 
     Create(parent, wxID_ANY, _("Vokra Notice Tool"), wxDefaultPosition, wxDefaultSize,
            wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX, "wxID_ANY");
-    const LayoutScale scale(this);
-    const wxSize clientSize = scale(wxSize(280, 195));
+    // The menu bar first: its height counts against the screen's.
+    CreateMenuBar();
+    const LayoutScale scale = ChooseLayoutScale();
+    const wxSize clientSize = scale(WindowLayout::client.Size());
     SetClientSize(clientSize);
     CreateControls(scale);
-    CreateMenuBar();
     // The menu bar takes its height from the client area on some platforms:
     // ask again so the frame is centred at its final size.
     SetClientSize(clientSize);
@@ -70,6 +84,26 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 #endif
 }
 
+LayoutScale VokraNoticeFrame::ChooseLayoutScale() const
+{
+    // The server row holds any dotted IPv4 address and any port whole, at
+    // every text size: the texts are measured in the font they are drawn in,
+    // since they grow faster than the font's size.
+    int digitWidth = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        digitWidth = std::max(digitWidth, GetTextExtent(wxString(digit)).x);
+    const int serverWidth = GetTextExtent("Server: ...").x + 12 * digitWidth;
+    const int portWidth = GetTextExtent("Port: ").x + 5 * digitWidth;
+    // A pixel for each label's rounding and one for the row's.
+    const int rowTextWidth = serverWidth + 1 + portWidth + 1 + 1;
+
+    LayoutScale scale(this);
+    scale.GrowToFit(rowTextWidth, ServerRowWidth, GapBeforePort);
+    // But the whole window stays on the screen; the labels then end in "…".
+    scale.Limit(WindowLayout::client.Size(), ClientRoomOnScreen(this));
+    return scale;
+}
+
 void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
 {
     // Creation order is the tab order. Positions and sizes are in pixels of
@@ -77,25 +111,28 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
     auto* panel = new wxPanel(this, ID_PNLMAIN, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
                               "ID_PNLMAIN");
     messageText = new wxTextCtrl(
-        panel, ID_TXTMESSAGE, wxEmptyString, scale(wxPoint(10, 30)), scale(wxSize(260, 78)),
+        panel, ID_TXTMESSAGE, wxEmptyString, scale(WindowLayout::messageText.Position()),
+        scale(WindowLayout::messageText.Size()),
         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
         wxDefaultValidator, "ID_TXTMESSAGE");
-    auto* messageCaption
-        = new wxStaticText(panel, ID_LBLMESSAGE, _("Message"), scale(wxPoint(10, 5)),
-                           scale(wxSize(260, 13)), wxALIGN_CENTRE, "ID_LBLMESSAGE");
-    sendButton = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(wxPoint(100, 140)),
-                              scale(wxSize(75, 25)), 0, wxDefaultValidator, "ID_BTNSEND");
+    auto* messageCaption = new wxStaticText(
+        panel, ID_LBLMESSAGE, _("Message"), scale(WindowLayout::messageCaption.Position()),
+        scale(WindowLayout::messageCaption.Size()), wxALIGN_CENTRE, "ID_LBLMESSAGE");
+    sendButton
+        = new wxButton(panel, ID_BTNSEND, _("&Send"), scale(WindowLayout::sendButton.Position()),
+                       scale(WindowLayout::sendButton.Size()), 0, wxDefaultValidator, "ID_BTNSEND");
     // One line each: a host too wide for its label ends in an ellipsis.
     auto* serverLabel = new wxStaticText(panel, ID_LBLSERVER, _("Server Information"),
-                                         scale(wxPoint(15, 115)), scale(wxSize(125, 13)),
+                                         scale(WindowLayout::serverLabel.Position()),
+                                         scale(WindowLayout::serverLabel.Size()),
                                          wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLSERVER");
     auto* portLabel = new wxStaticText(
-        panel, ID_LBLPORT, _("Port Information"), scale(wxPoint(140, 115)), scale(wxSize(125, 13)),
+        panel, ID_LBLPORT, _("Port Information"), scale(WindowLayout::portLabel.Position()),
+        scale(WindowLayout::portLabel.Size()),
         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "ID_LBLPORT");
     ShowServerSettings(serverLabel, portLabel);
     // The port needs far less than half the row; the host gets the rest.
-    const int gapBeforePort = 6;
-    ShareLabelRow(serverLabel, portLabel, scale(gapBeforePort));
+    ShareLabelRow(serverLabel, portLabel, scale(GapBeforePort));
 
     // A larger font needs taller labels: let each use the free space below it.
     FitLabelHeight(messageCaption, messageText->GetPosition().y);
@@ -103,6 +140,8 @@ void VokraNoticeFrame::CreateControls(const LayoutScale& scale)
     FitLabelHeight(portLabel, sendButton->GetPosition().y);
 
     LabelControlByCaption(messageText, messageCaption);
+    messageDescription.Attach(messageText, HostForDisplay(settings.serverHost),
+                              static_cast<unsigned long>(settings.serverPort));
 }
 
 void VokraNoticeFrame::CreateMenuBar()
@@ -125,6 +164,7 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &VokraNoticeFrame::OnSendClicked, this, ID_BTNSEND);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
+    Bind(wxEVT_THREAD, &VokraNoticeFrame::OnSendFinished, this, ID_BTNSEND);
     Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
 #ifdef __WXGTK__
     sendButton->Bind(wxEVT_KEY_DOWN, &VokraNoticeFrame::OnSendButtonKeyDown, this);
@@ -145,10 +185,10 @@ void VokraNoticeFrame::ShowServerSettings(wxWindow* serverLabel, wxWindow* portL
 
 void VokraNoticeFrame::EndQuietly(bool boxWasOpen)
 {
-    // During a send (its result box included) the close handler cancels the
-    // send and the send's handler destroys the window as it returns, with no
-    // further box.
-    if (sending || !boxWasOpen)
+    // A send under way ends here, with no box; one whose box was just
+    // dismissed has already been taken off the frame.
+    send.reset();
+    if (!boxWasOpen)
     {
         Close(false);
         return;

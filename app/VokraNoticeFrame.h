@@ -1,8 +1,12 @@
 #pragma once
 
+#include "MessageBoxDescription.h"
 #include "ServerSettings.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
+
+#include <memory>
 
 class BackgroundSend;
 class LayoutScale;
@@ -13,6 +17,7 @@ class VokraNoticeFrame : public wxFrame
 {
 public:
     VokraNoticeFrame(wxWindow* parent, wxWindowID id);
+    ~VokraNoticeFrame() override;
 
     // False when the settings failed to load: then no native window was made
     // and the frame is good for nothing but deletion.
@@ -27,6 +32,8 @@ public:
 
     // Bounds the connection and write waits of a send; tests shorten it.
     void SetSendWaitSeconds(long seconds) { sendWaitSeconds = seconds; }
+    // From the press of Send until its result box comes up.
+    bool IsSending() const { return send != nullptr; }
 
     static const long ID_TXTMESSAGE;
     static const long ID_LBLMESSAGE;
@@ -38,31 +45,40 @@ public:
     static const long ID_MNUABOUT;
 
 private:
+    LayoutScale ChooseLayoutScale() const;
     void CreateControls(const LayoutScale& scale);
     void CreateMenuBar();
     void BindHandlers();
     void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);
 
+    // VokraNoticeFrameMessageGuard.cpp
     void OnMessageTextChanged(wxCommandEvent& event);
     void CutMessageToLimit();
+    // VokraNoticeFrameSend.cpp
     void OnSendClicked(wxCommandEvent& event);
     void OnSendButtonKeyDown(wxKeyEvent& event);
+    void OnSendFinished(wxThreadEvent& event);
+    void ShowSendResult();
+    void OnCloseWindow(wxCloseEvent& event);
+    // VokraNoticeFrameMenu.cpp
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);
-    void OnCloseWindow(wxCloseEvent& event);
 
     wxTextCtrl* messageText = nullptr;
     wxButton* sendButton = nullptr;
     bool messageCutPending = false;
+    MessageBoxDescription messageDescription;
     ServerSettings settings;
 
-    // A send keeps the event loop turning while it waits, so the window must
-    // know one is under way: no second send, and a close has to wait for it.
+    // The send the last press started, until its result box comes up. The
+    // event loop turns meanwhile: F1, About and a close all work.
     static constexpr long DefaultSendWaitSeconds = 600;
     long sendWaitSeconds = DefaultSendWaitSeconds;
-    BackgroundSend* activeSend = nullptr;
-    bool sending = false;
-    bool closeRequested = false;
+    std::unique_ptr<BackgroundSend> send;
+    // Where the keyboard was at the press: disabling Send may take it away.
+    wxWeakRef<wxWindow> focusBeforeSend;
+    // A result that comes in while About is up waits for it to close.
+    bool aboutShown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -2,43 +2,26 @@
 
 #include "ExitStatus.h"
 #include "OneLine.h"
+#include "OptionNumbers.h"
+#include "SendOptions.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
-// 0..65535 exactly: digits only, no sign, no spaces, no wrapping. A person
-// typed it, so anything else is a mistake worth telling them about.
+// 0..65535 exactly, in at most five digits.
 std::optional<std::uint16_t> ParsePortArgument(const std::string& text)
 {
-    if (text.empty() || text.size() > 5)
+    if (text.size() > 5)
         return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text)
-    {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 65535)
+    const auto value = ParseWholeNumber(text, 65535);
+    if (!value)
         return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
-// A positive number of seconds, fractions allowed, up to a day.
-std::optional<double> ParseSeconds(const std::string& text)
-{
-    if (text.empty() || !(text[0] >= '0' && text[0] <= '9'))
-        return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(value > 0) || value > 86400)
-        return std::nullopt;
-    return value;
-}
+// The longest --timeout: a day.
+constexpr double MaxTimeoutSeconds = 86400;
 
 std::string Quoted(const std::string& text) { return "'" + OneLine(text) + "'"; }
 
@@ -126,7 +109,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             const auto text = value("--timeout");
             if (!text)
                 return parsed;
-            const auto seconds = ParseSeconds(*text);
+            const auto seconds = ParseSeconds(*text, MaxTimeoutSeconds);
             if (!seconds)
                 return UsageError(
                     "--timeout must be a number of seconds above 0 (at most 86400), not "
@@ -179,20 +162,9 @@ A notice carries at most 125 bytes.
 The server comes from notice.ini in the working directory, as for the window.
 
 Options:
-  -c, --config FILE      read the server from FILE instead of ./notice.ini
-  -H, --host HOST        send to HOST (host name or dotted IPv4 address)
-  -p, --port PORT        send to PORT, 0 to 65535
-                         (--host and --port together need no notice.ini)
-  -t, --timeout SECONDS  give up after SECONDS for lookup, connection and
-                         write together (default 30)
-      --truncate         cut a message over 125 bytes to fit, never inside a
-                         character or line break, and say how much was dropped
-  -n, --dry-run          print the packet in hex on one line; send nothing
-  -v, --verbose          say where the host and the port came from and what
-                         was sent, on standard error
-  -h, --help             show this help and end
-  -V, --version          show the version and end
-
+)";
+    text += FormatOptionHelp(sendOptions);
+    text += R"(
 Exit status:
 )";
     for (const ExitStatus::Row& row : ExitStatus::rows)

@@ -18,6 +18,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // Argument text as characters, for the message ('?' for what does not decode).
 std::wstring ArgumentText(std::string_view argument);
 
-// Argument text in the local encoding, as a host to look up and as a path or
-// a word inside a message ('?' for a character the encoding lacks).
+// Argument text in the local encoding, as a host to look up ('?' for a
+// character the encoding lacks). Messages take ArgumentInMessage instead.
 std::string ArgumentInLocalEncoding(const std::string& argument);

@@ -2,14 +2,15 @@
 // text conversion, packet and connection as the window.
 
 #include "CommandLine.h"
+#include "EncodingOnDemand.h"
 #include "ExitStatus.h"
 #include "HostAndPort.h"
+#include "MessageOutput.h"
 #include "NoticeMessage.h"
 #include "OneLine.h"
 #include "ProgramArguments.h"
 
 #include "HexBytes.h"
-#include "LocalEncoding.h"
 #include "LocalText.h"
 #include "NoticeConnection.h"
 #include "NoticePacket.h"
@@ -34,9 +35,15 @@ constexpr const char* programName = "vokra-notice-send";
 // Standard input past this is not read: no notice could use it.
 constexpr std::size_t standardInputLimit = 16 * 1024 * 1024;
 
+// One line on standard error, in message text (MessageOutput.h).
+void Say(const std::string& what)
+{
+    WriteMessage(stderr, std::string(programName) + ": " + what + "\n");
+}
+
 int Fail(int status, const std::string& what)
 {
-    std::fprintf(stderr, "%s: %s\n", programName, what.c_str());
+    Say(what);
     return status;
 }
 
@@ -76,15 +83,23 @@ Input ReadStandardInput()
     return input;
 }
 
-std::string ServerName(const ServerSettings& server)
+// The host as the user wrote it: --host's argument (on Windows whole, though
+// the lookup gets it in the code page) or the settings file's bytes.
+std::string HostInMessage(const SendOptions& options, const ServerSettings& server)
 {
-    return HostAndPort(OneLine(server.serverHost), server.serverPort);
+    return OneLine(options.host ? ArgumentInMessage(*options.host)
+                                : LocalBytesInMessage(server.serverHost));
+}
+
+std::string ServerName(const SendOptions& options, const ServerSettings& server)
+{
+    return HostAndPort(HostInMessage(options, server), server.serverPort);
 }
 
 // The system's reason, for the end of a message; empty when it gave none.
 std::string Because(int error)
 {
-    return error == 0 ? "" : std::string(": ") + std::strerror(error);
+    return error == 0 ? "" : ": " + LocalBytesInMessage(std::strerror(error));
 }
 
 // What went to standard output must have reached it, as coreutils'
@@ -107,23 +122,20 @@ std::string SecondsText(double seconds)
 }
 
 // A path from the command line as its user gave it, on one line.
-std::string PathForMessage(const std::string& path)
-{
-    return OneLine(ArgumentInLocalEncoding(path));
-}
+std::string PathForMessage(const std::string& path) { return OneLine(ArgumentInMessage(path)); }
 
 // Where the host and the port each came from, for -v.
 std::string ServerSources(const SendOptions& options, const ServerSettings& server)
 {
     const std::string file = PathForMessage(options.configPath);
     if (options.host && options.port)
-        return "server " + ServerName(server) + " from --host and --port"
+        return "server " + ServerName(options, server) + " from --host and --port"
                + (options.NeedsSettingsFile() ? " (" + file + " read, not used)"
                                               : ", no settings file read");
     if (!options.host && !options.port)
-        return "server " + ServerName(server) + " from " + file;
+        return "server " + ServerName(options, server) + " from " + file;
     const std::string host
-        = "host " + OneLine(server.serverHost) + " from " + (options.host ? "--host" : file);
+        = "host " + HostInMessage(options, server) + " from " + (options.host ? "--host" : file);
     const std::string port
         = "port " + std::to_string(server.serverPort) + " from " + (options.port ? "--port" : file);
     return host + ", " + port;
@@ -141,7 +153,8 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
             break;
         case SettingsFileStatus::CannotOpen:
             return Fail(ExitStatus::CannotOpenSettings,
-                        "cannot open " + PathForMessage(options.configPath) + ": " + loaded.reason);
+                        "cannot open " + PathForMessage(options.configPath) + ": "
+                            + LocalBytesInMessage(loaded.reason));
         case SettingsFileStatus::NotRegularFile:
             return Fail(ExitStatus::CannotOpenSettings, "cannot open "
                                                             + PathForMessage(options.configPath)
@@ -158,7 +171,7 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
     if (options.port)
         server.serverPort = *options.port;
     if (options.verbose)
-        std::fprintf(stderr, "%s: %s\n", programName, ServerSources(options, server).c_str());
+        Say(ServerSources(options, server));
     return ExitStatus::Sent;
 }
 
@@ -166,17 +179,17 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
 {
     using Clock = NoticeConnection::Clock;
     const auto started = Clock::now();
-    const auto deadline = started
-                          + std::chrono::duration_cast<Clock::duration>(
-                              std::chrono::duration<double>(options.timeoutSeconds));
-    NoticeConnection connection;
-    SendResult result = connection.Connect(server.serverHost, server.serverPort, deadline);
-    if (result.Succeeded())
-        result = connection.WriteAll(packet, deadline);
+    const auto timeout = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.timeoutSeconds));
+    // One total for the whole send: a script knows the longest it is held.
+    NoticeConnection connection(server.serverHost, server.serverPort, packet,
+                                SendLimits::Total(timeout));
+    const SendResult result = *connection.Proceed(Waiting::WithinLimits);
     connection.Close();
 
-    const std::string name = ServerName(server);
-    const std::string because = result.reason.empty() ? "" : ": " + result.reason;
+    const std::string name = ServerName(options, server);
+    const std::string because
+        = result.reason.empty() ? "" : ": " + LocalBytesInMessage(result.reason);
     switch (result.outcome)
     {
     case SendOutcome::Sent:
@@ -184,14 +197,16 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
         {
             const double milliseconds
                 = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-            std::fprintf(stderr, "%s: sent %zu bytes to %s in %.1f ms\n", programName,
-                         packet.size(), name.c_str(), milliseconds);
+            char took[32];
+            std::snprintf(took, sizeof took, "%.1f", milliseconds);
+            Say("sent " + std::to_string(packet.size()) + " bytes to " + name + " in " + took
+                + " ms");
         }
         return ExitStatus::Sent;
     case SendOutcome::NoServer:
         return Fail(ExitStatus::NoSuchHost, "no server to send to at " + name + because);
     case SendOutcome::LookupFailed:
-        return Fail(ExitStatus::NoSuchHost, "host '" + OneLine(server.serverHost)
+        return Fail(ExitStatus::NoSuchHost, "host '" + HostInMessage(options, server)
                                                 + "' does not resolve (server " + name + ")"
                                                 + because);
     case SendOutcome::Refused:
@@ -215,14 +230,14 @@ int Run(const std::vector<std::string>& arguments)
     switch (parsed.action)
     {
     case ParsedCommandLine::Action::Help:
-        std::fputs(UsageText().c_str(), stdout);
+        WriteMessage(stdout, UsageText());
         return FinishStandardOutput();
     case ParsedCommandLine::Action::Version:
-        std::printf("%s %s\n", programName, VOKRA_VERSION_STRING);
+        WriteMessage(stdout, std::string(programName) + " " + VOKRA_VERSION_STRING + "\n");
         return FinishStandardOutput();
     case ParsedCommandLine::Action::UsageError:
         return Fail(ExitStatus::Usage,
-                    ArgumentInLocalEncoding(parsed.error) + " (see " + programName + " --help)");
+                    ArgumentInMessage(parsed.error) + " (see " + programName + " --help)");
     case ParsedCommandLine::Action::Send:
         break;
     }
@@ -237,6 +252,7 @@ int Run(const std::vector<std::string>& arguments)
             return Fail(ExitStatus::WriteFailed,
                         "cannot read the message from standard input" + Because(input.error));
         overflow = input.overflow;
+        UseLocalEncodingFor(input.bytes);
         text = FromLocalBytes(overflow ? input.bytes : WithoutFinalLineBreak(input.bytes), L'?');
     }
     else
@@ -250,14 +266,13 @@ int Run(const std::vector<std::string>& arguments)
                         + std::to_string(MaxNoticeLength)
                         + " a notice carries; nothing sent (--truncate cuts it)");
     if (message.dropped > 0 || overflow)
-        std::fprintf(stderr, "%s: message cut to %zu bytes: dropped %s%zu of %s%zu\n", programName,
-                     message.bytes.size(), more.c_str(), message.dropped, more.c_str(),
-                     message.fullLength);
+        Say("message cut to " + std::to_string(message.bytes.size()) + " bytes: dropped " + more
+            + std::to_string(message.dropped) + " of " + more + std::to_string(message.fullLength));
 
     const std::string packet = BuildNoticePacket(message.bytes);
     if (options.dryRun)
     {
-        std::printf("%s\n", HexBytes(packet).c_str());
+        WriteMessage(stdout, HexBytes(packet) + "\n");
         return FinishStandardOutput();
     }
 
@@ -273,6 +288,8 @@ int main(int argc, char** argv)
     // The message is in the user's encoding, as the window's text is (and,
     // like the window, UTF-8 when a UTF-8 locale is named but not installed).
     // Only the character set: the rest of the locale is not used, and not loaded.
-    UseLocalEncoding();
-    return Run(ProgramArguments(argc, argv));
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    for (const std::string& argument : arguments)
+        UseLocalEncodingFor(argument);
+    return Run(arguments);
 }

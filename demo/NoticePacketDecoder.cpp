@@ -1,7 +1,7 @@
 #include "NoticePacketDecoder.h"
 
 #include "HexBytes.h"
-#include "posix/LocalCharacterDecoder.h"
+#include "LocalText.h"
 
 #include <cstdio>
 #include <cwctype>
@@ -28,95 +28,76 @@ std::uint16_t LittleEndian16(std::string_view bytes, std::size_t index)
     return static_cast<std::uint16_t>(ByteAt(bytes, index) | (ByteAt(bytes, index + 1) << 8));
 }
 
-} // namespace
-
-DecodedPacket DecodeNoticePacket(std::string_view bytes)
+// The first rule the bytes break, in the order a reader meets them, filling in
+// what could be read on the way; Ok when they break none.
+PacketVerdict Judge(std::string_view bytes, DecodedPacket& result)
 {
-    DecodedPacket result;
-    result.receivedBytes = bytes.size();
-
     if (bytes.empty())
-    {
-        result.verdict = PacketVerdict::Empty;
-        return result;
-    }
+        return PacketVerdict::Empty;
     if (bytes.size() >= 2)
         result.lengthField = LittleEndian16(bytes, 0);
     if (bytes.size() < HeaderBytes)
-    {
-        result.verdict = PacketVerdict::Truncated;
-        return result;
-    }
+        return PacketVerdict::Truncated;
     result.commandCode = LittleEndian16(bytes, 2);
 
     const std::size_t declared = *result.lengthField;
     // A length below header + terminator can never describe a packet, even
     // if exactly that many bytes arrived.
     if (declared < MinPacketBytes)
-    {
-        result.verdict = PacketVerdict::WrongLength;
-        return result;
-    }
+        return PacketVerdict::WrongLength;
     if (bytes.size() < declared)
-    {
-        result.verdict = PacketVerdict::Truncated;
-        return result;
-    }
+        return PacketVerdict::Truncated;
     if (bytes.size() > declared)
-    {
-        result.verdict = PacketVerdict::WrongLength;
-        return result;
-    }
+        return PacketVerdict::WrongLength;
     if (*result.commandCode != NoticeCommandCode)
-    {
-        result.verdict = PacketVerdict::WrongCommand;
-        return result;
-    }
+        return PacketVerdict::WrongCommand;
     if (bytes.back() != '\0')
-    {
-        result.verdict = PacketVerdict::MissingTerminator;
-        return result;
-    }
+        return PacketVerdict::MissingTerminator;
 
     const std::string_view text = bytes.substr(HeaderBytes, bytes.size() - MinPacketBytes);
     if (const auto zero = text.find('\0'); zero != std::string_view::npos)
     {
-        result.verdict = PacketVerdict::ZeroInText;
         result.zeroByteOffset = HeaderBytes + zero;
-        return result;
+        return PacketVerdict::ZeroInText;
     }
     if (text.size() > MaxNoticeLength)
-    {
-        result.verdict = PacketVerdict::TextTooLong;
-        return result;
-    }
-
-    result.verdict = PacketVerdict::Ok;
+        return PacketVerdict::TextTooLong;
     result.text = std::string(text);
+    return PacketVerdict::Ok;
+}
+
+struct VerdictText
+{
+    PacketVerdict verdict;
+    const char* name;
+};
+
+constexpr VerdictText VerdictNames[] = {
+    {PacketVerdict::Ok, "ok"},
+    {PacketVerdict::Empty, "empty"},
+    {PacketVerdict::Truncated, "truncated"},
+    {PacketVerdict::WrongLength, "wrong length"},
+    {PacketVerdict::WrongCommand, "wrong command code"},
+    {PacketVerdict::MissingTerminator, "missing terminator"},
+    {PacketVerdict::ZeroInText, "zero byte inside text"},
+    {PacketVerdict::TextTooLong, "text too long"},
+};
+
+} // namespace
+
+DecodedPacket DecodeNoticePacket(std::string_view bytes)
+{
+    DecodedPacket result;
+    result.receivedBytes = bytes.size();
+    result.verdict = Judge(bytes, result);
     return result;
 }
 
 const char* VerdictName(PacketVerdict verdict)
 {
-    switch (verdict)
-    {
-    case PacketVerdict::Ok:
-        return "ok";
-    case PacketVerdict::Empty:
-        return "empty";
-    case PacketVerdict::Truncated:
-        return "truncated";
-    case PacketVerdict::WrongLength:
-        return "wrong length";
-    case PacketVerdict::WrongCommand:
-        return "wrong command code";
-    case PacketVerdict::MissingTerminator:
-        return "missing terminator";
-    case PacketVerdict::ZeroInText:
-        return "zero byte inside text";
-    case PacketVerdict::TextTooLong:
-        return "text too long";
-    }
+    for (const VerdictText& entry : VerdictNames)
+        if (entry.verdict == verdict)
+            return entry.name;
     return "unknown";
 }
 

@@ -1,5 +1,6 @@
 #include "AddressLookup.h"
 
+#include "ResolverError.h"
 #include "SocketAddress.h"
 
 #include <cerrno>

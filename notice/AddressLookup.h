@@ -19,10 +19,3 @@ struct LookupAnswer
 // may take as long as the resolver likes. With `numericOnly` the resolver is
 // not asked: only a written-out address is read, at once.
 LookupAnswer LookUpAddress(const std::string& host, HostAddress::Family family, bool numericOnly);
-
-// One per platform, beside its sockets:
-// the resolver's words for getaddrinfo()'s `status`; `systemError` is errno
-// as it stood right after the call;
-std::string LookupErrorText(int status, int systemError);
-// whether `status` says the host has no address of the family asked for.
-bool MeansNoAddress(int status);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -43,22 +44,28 @@ LookupAnswer ResolveName(const std::string& name, bool ipv4First)
     LookupAnswer ipv6 = LookUpAddress(name, Family::IPv6, false);
     return ipv6.found ? ipv6 : answer; // the IPv4 answer says why
 }
-
-HostLookup::Found FoundFrom(const LookupAnswer& answer, bool named)
-{
-    HostLookup::Found found;
-    found.named = named;
-    if (!answer.found)
-        found.result = {SendOutcome::LookupFailed, answer.error};
-    else if (answer.address.IsAny())
-        found.result = {SendOutcome::NoServer, answer.address.family == Family::IPv6
-                                                   ? "the any-address :: is no server"
-                                                   : "the any-address 0.0.0.0 is no server"};
-    else
-        found.address = answer.address;
-    return found;
-}
 } // namespace
+
+struct HostLookup::Found
+{
+    // Sent with `address` set, or why there is none: LookupFailed, NoServer
+    // (the any-address), TimedOut, or Cancelled.
+    SendResult result;
+    HostAddress address;
+
+    explicit Found(const LookupAnswer& answer)
+    {
+        if (!answer.found)
+            result = {SendOutcome::LookupFailed, answer.error};
+        else if (answer.address.IsAny())
+            result = {SendOutcome::NoServer, answer.address.family == Family::IPv6
+                                                 ? "the any-address :: is no server"
+                                                 : "the any-address 0.0.0.0 is no server"};
+        else
+            address = answer.address;
+    }
+    explicit Found(SendResult why) : result(std::move(why)) {}
+};
 
 struct HostLookup::Pending
 {
@@ -78,30 +85,45 @@ void HostLookup::Cancel()
     }
 }
 
-HostLookup::Found HostLookup::Find(const std::string& host, Clock::time_point deadline,
-                                   const std::atomic<bool>& cancelled)
+std::optional<SendResult> HostLookup::TryInTurn(const std::string& host, Waiting waiting,
+                                                Clock::time_point deadline,
+                                                const std::atomic<bool>& cancelled,
+                                                const TryAddress& connect)
 {
-    if (std::optional<Found> found = FindWrittenOut(host))
-        return *found;
-    return AskResolver(host, true, deadline, cancelled);
-}
+    if (host.empty())
+        return SendResult{SendOutcome::NoServer, "no host given"};
+    if (cancelled)
+        return SendResult{SendOutcome::Cancelled, {}};
 
-std::optional<HostLookup::Found> HostLookup::FindWrittenOut(const std::string& host)
-{
     // A written-out address needs no resolver, and no thread.
-    const LookupAnswer answer = ReadAddress(host);
-    if (!answer.found)
-        return std::nullopt;
-    return FoundFrom(answer, false);
+    if (const LookupAnswer written = ReadAddress(host); written.found)
+    {
+        const Found found(written);
+        if (!found.result.Succeeded())
+            return found.result;
+        return connect(found.address);
+    }
+    if (waiting == Waiting::No)
+        return std::nullopt; // a name: the resolver may take its time
+
+    const Found found = AskResolver(host, true, deadline, cancelled);
+    if (!found.result.Succeeded())
+        return found.result;
+    const SendResult first = *connect(found.address);
+    // A name that /etc/hosts maps to ::1 alone still has an IPv4 address for
+    // glibc, 127.0.0.1, where nothing may listen: its IPv6 address is tried.
+    if (first.outcome != SendOutcome::Refused || found.address.family != Family::IPv4)
+        return first;
+    const Found ipv6 = AskResolver(host, false, deadline, cancelled);
+    if (ipv6.result.outcome == SendOutcome::Cancelled)
+        return ipv6.result;
+    if (!ipv6.result.Succeeded())
+        return first; // the IPv4 refusal says why
+    const SendResult second = *connect(ipv6.address);
+    return second.Succeeded() || second.outcome == SendOutcome::Cancelled ? second : first;
 }
 
-HostLookup::Found HostLookup::FindIPv6(const std::string& name, Clock::time_point deadline,
-                                       const std::atomic<bool>& cancelled)
-{
-    return AskResolver(name, false, deadline, cancelled);
-}
-
-HostLookup::Found HostLookup::AskResolver(const std::string& host, bool ipv4First,
+HostLookup::Found HostLookup::AskResolver(const std::string& name, bool ipv4First,
                                           Clock::time_point deadline,
                                           const std::atomic<bool>& cancelled)
 {
@@ -112,8 +134,8 @@ HostLookup::Found HostLookup::AskResolver(const std::string& host, bool ipv4Firs
     }
     try
     {
-        std::thread([lookup, host, ipv4First] {
-            LookupAnswer found = ResolveName(host, ipv4First);
+        std::thread([lookup, name, ipv4First] {
+            LookupAnswer found = ResolveName(name, ipv4First);
             std::lock_guard<std::mutex> lock(lookup->mutex);
             lookup->answer = found;
             lookup->done = true;
@@ -125,9 +147,7 @@ HostLookup::Found HostLookup::AskResolver(const std::string& host, bool ipv4Firs
         // Out of threads: the process is in trouble, but a send is no reason to end it.
         std::lock_guard<std::mutex> lock(mutex);
         pending.reset();
-        Found failed;
-        failed.result = {SendOutcome::LookupFailed, error.what()};
-        return failed;
+        return Found(SendResult{SendOutcome::LookupFailed, error.what()});
     }
 
     std::unique_lock<std::mutex> lock(lookup->mutex);
@@ -140,10 +160,6 @@ HostLookup::Found HostLookup::AskResolver(const std::string& host, bool ipv4Firs
         pending.reset();
     }
     if (!done)
-    {
-        Found unfinished;
-        unfinished.result = {cancelled ? SendOutcome::Cancelled : SendOutcome::TimedOut, {}};
-        return unfinished;
-    }
-    return FoundFrom(answer, true);
+        return Found(SendResult{cancelled ? SendOutcome::Cancelled : SendOutcome::TimedOut, {}});
+    return Found(answer);
 }

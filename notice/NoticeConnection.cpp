@@ -9,12 +9,19 @@ SendResult ConnectFailure(int error)
     return {SystemSocket::ConnectOutcome(error), SystemSocket::ErrorText(error)};
 }
 
-SendResult NoHost() { return {SendOutcome::NoServer, "no host given"}; }
+const SendResult cancelledResult{SendOutcome::Cancelled, {}};
+const SendResult sentResult{SendOutcome::Sent, {}};
 
 std::uint16_t PortBits(std::uint32_t port) { return static_cast<std::uint16_t>(port & 0xFFFFu); }
 } // namespace
 
-NoticeConnection::NoticeConnection() = default;
+NoticeConnection::NoticeConnection(std::string host, std::uint32_t port, std::string packet,
+                                   SendLimits limits)
+    : host(std::move(host)),
+      port(port),
+      packet(std::move(packet)),
+      limits(limits)
+{}
 
 NoticeConnection::~NoticeConnection() { Close(); }
 
@@ -25,138 +32,102 @@ void NoticeConnection::Cancel()
     lookup.Cancel();
 }
 
-SendResult NoticeConnection::Connect(const std::string& host, std::uint32_t port,
-                                     Clock::time_point deadline)
+std::optional<SendResult> NoticeConnection::Proceed(Waiting waiting)
 {
-    if (std::exchange(carryOn, false) && socket.IsOpen())
-        return connecting ? ConnectionMade(socket.WaitUntilWritable(deadline, cancelled))
-                          : SendResult{SendOutcome::Sent, {}};
-    Close();
-    if (host.empty())
-        return NoHost();
-    if (cancelled)
-        return {SendOutcome::Cancelled, {}};
-
-    const HostLookup::Found found = lookup.Find(host, deadline, cancelled);
-    if (!found.result.Succeeded())
-        return found.result;
-    const SendResult result = ConnectTo(found.address, port, deadline);
-    // A name that /etc/hosts maps to ::1 alone still has an IPv4 address for
-    // glibc, 127.0.0.1, where nothing may listen: its IPv6 address is tried.
-    if (result.outcome != SendOutcome::Refused || !found.named
-        || found.address.family != HostAddress::Family::IPv4)
-        return result;
-    const HostLookup::Found ipv6 = lookup.FindIPv6(host, deadline, cancelled);
-    if (ipv6.result.outcome == SendOutcome::Cancelled)
-        return ipv6.result;
-    if (!ipv6.result.Succeeded())
-        return result; // the IPv4 refusal says why
-    const SendResult second = ConnectTo(ipv6.address, port, deadline);
-    return second.Succeeded() || second.outcome == SendOutcome::Cancelled ? second : result;
+    if (stage == Stage::Start)
+    {
+        if (connectBy == Clock::time_point())
+            connectBy = Clock::now() + limits.connect;
+        const std::optional<SendResult> connected = lookup.TryInTurn(
+            host, waiting, connectBy, cancelled,
+            [this, waiting](const HostAddress& address) { return ConnectTo(address, waiting); });
+        if (!connected)
+            return std::nullopt;
+        if (!connected->Succeeded())
+            return End(*connected);
+    }
+    else if (stage == Stage::Connecting)
+    {
+        const std::optional<SendResult> connected = AwaitConnection(waiting);
+        if (!connected)
+            return std::nullopt;
+        if (!connected->Succeeded())
+            return End(*connected);
+    }
+    if (stage == Stage::Writing)
+        return Write(waiting);
+    return result;
 }
 
-SendResult NoticeConnection::ConnectTo(const HostAddress& address, std::uint32_t port,
-                                       Clock::time_point deadline)
+std::optional<SendResult> NoticeConnection::ConnectTo(const HostAddress& address, Waiting waiting)
 {
     if (cancelled)
-        return {SendOutcome::Cancelled, {}};
+        return cancelledResult;
     const SystemSocket::Step started = socket.StartConnect(address, PortBits(port));
-    if (started.state == SystemSocket::Step::State::Done)
-        return {SendOutcome::Sent, {}};
-    if (started.state != SystemSocket::Step::State::Pending)
+    if (started.state == SystemSocket::Step::State::Pending)
     {
-        Close();
+        stage = Stage::Connecting;
+        return AwaitConnection(waiting);
+    }
+    if (started.state != SystemSocket::Step::State::Done)
+    {
+        socket.Close();
         return ConnectFailure(started.error);
     }
-    connecting = true;
-    return ConnectionMade(socket.WaitUntilWritable(deadline, cancelled));
+    stage = Stage::Writing;
+    writeBy = limits.oneTotal ? connectBy : Clock::now() + limits.write;
+    return sentResult;
 }
 
-SendResult NoticeConnection::ConnectionMade(SystemSocket::Wait wait)
+std::optional<SendResult> NoticeConnection::AwaitConnection(Waiting waiting)
 {
+    // Loopback has made the connection by the time connect() returns: a
+    // deadline already passed looks once without waiting.
+    const bool onlyLook = waiting == Waiting::No;
+    const SystemSocket::Wait wait
+        = socket.WaitUntilWritable(onlyLook ? Clock::now() : connectBy, cancelled);
     switch (wait)
     {
     case SystemSocket::Wait::Ready:
         break;
     case SystemSocket::Wait::TimedOut:
-        Close();
-        return {SendOutcome::TimedOut, {}};
+        if (onlyLook)
+            return std::nullopt;
+        socket.Close();
+        return SendResult{SendOutcome::TimedOut, {}};
     case SystemSocket::Wait::Cancelled:
-        Close();
-        return {SendOutcome::Cancelled, {}};
+        socket.Close();
+        return cancelledResult;
     case SystemSocket::Wait::Failed:
         break; // the pending error below says why
     }
-    connecting = false;
     if (const int error = socket.PendingError(); error != 0)
     {
-        Close();
+        socket.Close();
         return ConnectFailure(error);
     }
-    return {SendOutcome::Sent, {}};
+    stage = Stage::Writing;
+    writeBy = limits.oneTotal ? connectBy : Clock::now() + limits.write;
+    return sentResult;
 }
 
-std::optional<SendResult> NoticeConnection::SendWithoutWaiting(const std::string& host,
-                                                               std::uint32_t port,
-                                                               std::string_view bytes,
-                                                               std::size_t& written)
+std::optional<SendResult> NoticeConnection::Write(Waiting waiting)
 {
-    Close();
-    written = 0;
-    if (host.empty())
-        return NoHost();
-    if (cancelled)
-        return SendResult{SendOutcome::Cancelled, {}};
-    const std::optional<HostLookup::Found> found = lookup.FindWrittenOut(host);
-    if (!found)
-        return std::nullopt; // a name: the resolver may take its time
-    if (!found->result.Succeeded())
-        return found->result;
-
-    const SystemSocket::Step started = socket.StartConnect(found->address, PortBits(port));
-    if (started.state == SystemSocket::Step::State::Pending)
-    {
-        connecting = true;
-        // Loopback has made the connection by the time connect() returns;
-        // a deadline already passed looks once without waiting.
-        const SystemSocket::Wait now = socket.WaitUntilWritable(Clock::now(), cancelled);
-        if (now == SystemSocket::Wait::TimedOut)
-        {
-            carryOn = true;
-            return std::nullopt;
-        }
-        const SendResult made = ConnectionMade(now);
-        if (!made.Succeeded())
-            return made;
-    }
-    else if (started.state != SystemSocket::Step::State::Done)
-    {
-        Close();
-        return ConnectFailure(started.error);
-    }
-    std::optional<SendResult> ended = WriteWhatFits(bytes, written);
-    carryOn = !ended;
-    return ended;
-}
-
-SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point deadline)
-{
-    if (!socket.IsOpen())
-        return {SendOutcome::WriteFailed, "not connected"};
-    std::size_t written = 0;
     bool waitFailed = false;
     for (;;)
     {
         if (cancelled)
-            return {SendOutcome::Cancelled, {}};
-        const std::optional<SendResult> ended = WriteWhatFits(bytes, written);
+            return End(cancelledResult);
+        const std::optional<SendResult> ended = WriteWhatFits();
         if (ended && ended->Succeeded())
-            return {cancelled ? SendOutcome::Cancelled : SendOutcome::Sent, {}};
+            return End(cancelled ? cancelledResult : sentResult);
         if (waitFailed)
-            return {SendOutcome::WriteFailed, "the connection failed"};
+            return End({SendOutcome::WriteFailed, "the connection failed"});
         if (ended)
-            return *ended;
-        switch (socket.WaitUntilWritable(deadline, cancelled))
+            return End(*ended);
+        if (waiting == Waiting::No)
+            return std::nullopt;
+        switch (socket.WaitUntilWritable(writeBy, cancelled))
         {
         case SystemSocket::Wait::Ready:
             break;
@@ -164,21 +135,20 @@ SendResult NoticeConnection::WriteAll(std::string_view bytes, Clock::time_point 
             waitFailed = true;
             break;
         case SystemSocket::Wait::TimedOut:
-            return {SendOutcome::TimedOut, {}};
+            return End({SendOutcome::TimedOut, {}});
         case SystemSocket::Wait::Cancelled:
-            return {SendOutcome::Cancelled, {}};
+            return End(cancelledResult);
         }
     }
 }
 
-std::optional<SendResult> NoticeConnection::WriteWhatFits(std::string_view bytes,
-                                                          std::size_t& written)
+std::optional<SendResult> NoticeConnection::WriteWhatFits()
 {
     using State = SystemSocket::Step::State;
-    while (written < bytes.size())
+    while (written < packet.size())
     {
         const SystemSocket::Step sent
-            = socket.SendSome(bytes.data() + written, bytes.size() - written);
+            = socket.SendSome(packet.data() + written, packet.size() - written);
         if (sent.state == State::Done && sent.count > 0)
         {
             written += sent.count;
@@ -192,12 +162,14 @@ std::optional<SendResult> NoticeConnection::WriteWhatFits(std::string_view bytes
                                                         ? "the connection failed"
                                                         : SystemSocket::ErrorText(sent.error)};
     }
-    return SendResult{SendOutcome::Sent, {}};
+    return sentResult;
 }
 
-void NoticeConnection::Close()
+SendResult NoticeConnection::End(SendResult ended)
 {
-    carryOn = false;
-    connecting = false;
-    socket.Close();
+    stage = Stage::Ended;
+    result = std::move(ended);
+    return result;
 }
+
+void NoticeConnection::Close() { socket.Close(); }

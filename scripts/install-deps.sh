@@ -13,7 +13,7 @@ valgrind_packages=(valgrind)                          # make valgrind
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl)
 # What windows/build-wxwidgets.sh needs alone (make test starts it early, in the background).
 toolkit_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev gettext)
-measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # scripts/measure-send, measure-window-send: the yardsticks
+measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # bench/probes/measure-send, measure-window-send: the yardsticks
 release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 
 packages=(

@@ -1,7 +1,6 @@
 #include "ProgramArguments.h"
 
 #include "LocalText.h"
-#include "windows/WideText.h"
 
 #include <windows.h>
 

@@ -3,7 +3,6 @@
 
 #include "SystemSocket.h"
 
-#include "AddressLookup.h"
 #include "Deadline.h"
 #include "SocketAddress.h"
 
@@ -46,28 +45,6 @@ int OpenNonBlockingSocket(int family)
 } // namespace
 
 void StartSockets() {}
-
-std::string LookupErrorText(int status, int systemError)
-{
-    return status == EAI_SYSTEM ? SystemSocket::ErrorText(systemError) : gai_strerror(status);
-}
-
-bool MeansNoAddress(int status)
-{
-    switch (status)
-    {
-    case EAI_NONAME:
-#ifdef EAI_NODATA // glibc: the name exists, with no address of the family asked for
-    case EAI_NODATA:
-#endif
-#ifdef EAI_ADDRFAMILY
-    case EAI_ADDRFAMILY:
-#endif
-        return true;
-    default:
-        return false;
-    }
-}
 
 struct SystemSocket::Native
 {

@@ -3,7 +3,6 @@
 
 #include "SystemSocket.h"
 
-#include "AddressLookup.h"
 #include "Deadline.h"
 #include "SocketAddress.h"
 
@@ -32,13 +31,6 @@ void StartSockets()
     }();
     (void)started;
 }
-
-std::string LookupErrorText(int status, int /*systemError*/)
-{
-    return SystemSocket::ErrorText(status);
-}
-
-bool MeansNoAddress(int status) { return status == WSAHOST_NOT_FOUND || status == WSANO_DATA; }
 
 struct SystemSocket::Native
 {

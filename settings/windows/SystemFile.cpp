@@ -1,7 +1,7 @@
 #include "SystemFile.h"
 
 #include "FileByteSource.h"
-#include "windows/WideText.h"
+#include "LocalText.h"
 
 #include <climits>
 #include <fcntl.h>

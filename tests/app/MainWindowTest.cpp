@@ -1,5 +1,7 @@
 #include "../support/FrameFixture.h"
 
+#include "WindowLayout.h"
+
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -24,7 +26,7 @@ TEST_F(MainWindowTest, FrameIsFixedSizeCentredAndTitled)
     EXPECT_EQ(style & (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX);
     EXPECT_EQ(style & (wxRESIZE_BORDER | wxMAXIMIZE_BOX), 0);
-    EXPECT_EQ(frame->GetClientSize(), wxSize(280, 195));
+    EXPECT_EQ(frame->GetClientSize(), WindowLayout::client.Size());
 
     const wxRect work = wxDisplay(frame).GetClientArea();
     const wxRect rect = frame->GetRect();
@@ -48,29 +50,20 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInTabOrder)
     MakeFrame("[Server]\nhost=10.1.2.3\nport=7000\n");
 
     const ControlCase cases[] = {
-        {"ID_TXTMESSAGE",
-         {10, 30},
-         {260, 78},
-         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE,
-         nullptr,
-         0,
+        {"ID_TXTMESSAGE", WindowLayout::messageText.Position(), WindowLayout::messageText.Size(),
+         wxTE_MULTILINE | wxTE_NO_VSCROLL | wxTE_WORDWRAP | wxFULL_REPAINT_ON_RESIZE, nullptr, 0,
          false},
-        {"ID_LBLMESSAGE", {10, 5}, {260, 13}, wxALIGN_CENTRE, "Message", 25, false},
-        {"ID_BTNSEND", {100, 140}, {75, 25}, 0, "&Send", 0, false},
-        {"ID_LBLSERVER",
-         {15, 115},
-         {125, 13},
-         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
-         "Server: 10.1.2.3",
-         25,
-         true},
-        {"ID_LBLPORT",
-         {140, 115},
-         {125, 13},
-         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END,
-         "Port: 7000",
-         25,
-         true},
+        {"ID_LBLMESSAGE", WindowLayout::messageCaption.Position(),
+         WindowLayout::messageCaption.Size(), wxALIGN_CENTRE, "Message",
+         WindowLayout::messageText.y - WindowLayout::messageCaption.y, false},
+        {"ID_BTNSEND", WindowLayout::sendButton.Position(), WindowLayout::sendButton.Size(), 0,
+         "&Send", 0, false},
+        {"ID_LBLSERVER", WindowLayout::serverLabel.Position(), WindowLayout::serverLabel.Size(),
+         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Server: 10.1.2.3",
+         WindowLayout::sendButton.y - WindowLayout::serverLabel.y, true},
+        {"ID_LBLPORT", WindowLayout::portLabel.Position(), WindowLayout::portLabel.Size(),
+         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END, "Port: 7000",
+         WindowLayout::sendButton.y - WindowLayout::portLabel.y, true},
     };
 
     auto* panel = Control<wxPanel>("ID_PNLMAIN");

@@ -1,5 +1,7 @@
 #include "../support/FrameFixture.h"
 
+#include "VokraVersion.h"
+
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -30,7 +32,8 @@ TEST_F(MenuCommandsTest, AboutSaysWhatTheToolIsAndWhoMadeIt)
     Command(VokraNoticeFrame::ID_MNUABOUT);
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].message, "Vokra Notice Tool v1.0\n"
+    // The version is the product's one version, whatever it is now.
+    EXPECT_EQ(dialogs.boxes[0].message, "Vokra Notice Tool v" VOKRA_VERSION_STRING "\n"
                                         "Written by the Vokra Notice Tool team\n"
                                         "Contact: notice-tool@vokra.example\n"
                                         "\n"

@@ -24,11 +24,30 @@ protected:
     void Type(const wxString& text) { Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue(text); }
 
     // Presses Send the way a click does; returns once the handler has.
-    void PressSend()
+    void Click()
     {
         wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
         click.SetEventObject(Control<wxButton>("ID_BTNSEND"));
         Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Clicks, then lets the window run until the send has ended and its
+    // result has been shown, or the window is gone. The outcome's event is
+    // handled as the main loop would: not inside wxYield(), which holds the
+    // toolkit's log back and so would put the empty host's warning last.
+    void PressSend()
+    {
+        Click();
+        const wxWeakRef<VokraNoticeFrame> watched(frame);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (watched && watched->IsSending() && std::chrono::steady_clock::now() < giveUp)
+        {
+            wxTheApp->ProcessPendingEvents();
+            if (watched && watched->IsSending())
+                wxMilliSleep(5);
+        }
+        EXPECT_FALSE(watched && watched->IsSending()) << "the send never ended";
+        RunPendingEvents();
     }
 
     DialogRecorder dialogs;
@@ -257,24 +276,46 @@ TEST_F(SendCommandTest, WhileAConnectionHangsASecondPressDoesNothingAndCloseEnds
     Type("Hello");
     wxWeakRef<VokraNoticeFrame> watched(frame);
 
-    bool buttonDisabled = false;
-    bool secondPressReturned = false;
-    // Runs inside the first send's connection wait.
-    wxTheApp->CallAfter([&] {
-        buttonDisabled = !Control<wxButton>("ID_BTNSEND")->IsEnabled();
-        PressSend(); // would block for the whole wait if it started a send
-        secondPressReturned = true;
-        frame->Close(false);
-    });
-    PressSend();
-
-    EXPECT_TRUE(buttonDisabled);
-    EXPECT_TRUE(secondPressReturned);
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].message;
-    ASSERT_TRUE(watched) << "the window must outlive the handler that was using it";
-    EXPECT_FALSE(watched->IsShown());
+    Click(); // returns at once: the send waits on its own
+    EXPECT_TRUE(frame->IsSending());
+    EXPECT_FALSE(Control<wxButton>("ID_BTNSEND")->IsEnabled());
     RunPendingEvents();
-    EXPECT_FALSE(watched) << "the window is gone once the send has given up";
+    Click(); // must not start a second send beside the first
+    EXPECT_TRUE(frame->IsSending());
+
+    frame->Close(false);
+    RunPendingEvents();
+    EXPECT_FALSE(watched) << "the window is gone at once, without waiting for the send";
     frame = nullptr;
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].message;
+}
+
+// A connection the system is still making when Send is pressed (a full
+// accept queue holds it, as a distant server would): Send is disabled while
+// it waits, which takes the keyboard from it, and the keyboard comes back
+// once the result has been shown.
+TEST_F(SendCommandTest, TheFocusComesBackAfterASendThatWaited)
+{
+    LoopbackListener listener(LoopbackListener::Options::Queueing());
+    ASSERT_TRUE(listener.FillAcceptQueue());
+    MakeFrameFor("127.0.0.1", listener.Port());
+    Type("Hello");
+    auto* button = Control<wxButton>("ID_BTNSEND");
+    button->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == button; }));
+
+    Click();
+    ASSERT_TRUE(frame->IsSending()) << "the send did not wait";
+    RunPendingEvents();
+    ASSERT_NE(wxWindow::FindFocus(), button) << "a disabled Send kept the focus";
+
+    listener.StartAccepting();
+    ASSERT_TRUE(RunEventsUntil([&] { return !frame->IsSending(); }, std::chrono::seconds(15)));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].message, "Message successfully sent!");
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == button; }))
+        << "the focus stayed on "
+        << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "nothing");
 }
 } // namespace

@@ -60,6 +60,7 @@ TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
 
         wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
         Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(RunEventsUntil([&] { return !frame->IsSending(); }, std::chrono::seconds(10)));
 
         ASSERT_EQ(dialogs.boxes.size(), 1u);
         EXPECT_TRUE(fault.allowed.count(dialogs.boxes[0].message)) << dialogs.boxes[0].message;

@@ -1,6 +1,9 @@
 #include "CommandLine.h"
+#include "SendOptions.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace
 {
@@ -86,5 +89,22 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
     }
     EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
     EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::Version);
+}
+// --help is read in a terminal: every line fits 80 columns, and each option
+// starts a line of its own, its help beside it.
+TEST(CommandLine, HelpListsEveryOptionWithinEightyColumns)
+{
+    std::istringstream help(UsageText());
+    std::string all;
+    for (std::string line; std::getline(help, line);)
+    {
+        EXPECT_LE(line.size(), 79u) << line;
+        all += line + '\n';
+    }
+    for (const OptionHelp& option : sendOptions)
+    {
+        const std::string label = OptionLabel(option, true);
+        EXPECT_NE(all.find("\n  " + label + "  "), std::string::npos) << label;
+    }
 }
 } // namespace

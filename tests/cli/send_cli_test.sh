@@ -115,6 +115,17 @@ for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 byt
     [ "$seen" = "$want" ] || fail "é under $locale: listener saw '$seen', expected '$want'"
 done
 
+# The character set is loaded for text beyond ASCII wherever it comes: a word
+# after an ASCII one, or standard input.
+for locale in C.UTF-8 de_DE.UTF-8; do
+    (cd "$work/ok" && LC_ALL=$locale "$sender" "a" "é") || fail "a é under $locale: status $?"
+    next_notice
+    [ "$seen" = 'notice (9 bytes, code 11): "a \xC3\xA9"' ] || fail "a é under $locale: listener saw '$seen'"
+    (cd "$work/ok" && printf 'é\n' | LC_ALL=$locale "$sender") || fail "é on standard input under $locale: status $?"
+    next_notice
+    [ "$seen" = 'notice (7 bytes, code 11): "\xC3\xA9"' ] || fail "é on standard input under $locale: listener saw '$seen'"
+done
+
 # Standard input and arguments give the same packet.
 from_args=$(cd "$work/ok" && "$sender" --dry-run "two words")
 from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)
@@ -180,11 +191,14 @@ for row in "${stream_cases[@]}"; do
 done
 
 # --help documents every exit status; --version.
+# The statuses and the version from where the program takes them.
 help=$("$sender" --help) || fail "--help: status $?"
-for status in 0 64 65 66 68 69 74 75 78; do
+for status in $(sed -n 's/^VOKRA_EXIT_STATUS(\([0-9]*\),.*/\1/p' "$here/../../cli/ExitStatuses.def"); do
     grep -q "^  $status " <<< "$help" || fail "--help does not explain status $status"
 done
-[ "$("$sender" --version)" = "vokra-notice-send 1.0" ] || fail "--version: $("$sender" --version)"
+version=$(sed -n 's/^#define VOKRA_VERSION_STRING "\(.*\)"$/\1/p' "$(dirname "$sender")/version/include/VokraVersion.h")
+[ -n "$version" ] || fail "no version in the build's VokraVersion.h"
+[ "$("$sender" --version)" = "vokra-notice-send $version" ] || fail "--version: $("$sender" --version)"
 
 # No toolkit library: the command line must start as fast as a plain program.
 if ldd "$sender" | grep -i 'wx_\|gtk\|libwx'; then

@@ -16,12 +16,15 @@ start_scratch
 # The build itself does not stop on a warning; here each source must compile
 # clean (objects only: the build links the program).
 for source in "$source_dir"/cli/*.cpp "$source_dir"/cli/windows/*.cpp \
+              "$source_dir"/text/*.cpp "$source_dir"/text/windows/*.cpp "$source_dir"/options/*.cpp \
               "$source_dir"/notice/*.cpp "$source_dir"/notice/windows/*.cpp \
               "$source_dir"/settings/*.cpp "$source_dir"/settings/windows/*.cpp; do
     printf '%s\0' "$source"
 done | xargs -0 -P 2 -I{} sh -c '"$0" -std=c++17 -O1 -Wall -Wextra -Werror -c \
-        -I"$1/cli" -I"$1/notice" -I"$1/notice/windows" -I"$1/settings" -I"$2" \
-        "$3" -o "$4/$(basename "$3").o"' "$compiler" "$source_dir" "$version_include" {} "$work" \
+        -I"$1/cli" -I"$1/notice" -I"$1/notice/windows" -I"$1/settings" \
+        -I"$1/text/include" -I"$1/text" -I"$1/options" -I"$2" \
+        "$3" -o "$4/$(printf %s "$3" | tr / _).o"' \
+        "$compiler" "$source_dir" "$version_include" {} "$work" \
     || fail "the Windows sources do not compile clean"
 
 dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort | tr '\n' ' ')

@@ -22,7 +22,7 @@ launcher=$(sed -n 's/^CMAKE_CXX_COMPILER_LAUNCHER:[A-Z]*=//p' "$build/CMakeCache
 if [ -n "$launcher" ]; then
     export CMAKE_CXX_COMPILER_LAUNCHER=$launcher CMAKE_C_COMPILER_LAUNCHER=$launcher
 fi
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$project/scripts/source-date-epoch")}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$("$project/build-aux/source-date-epoch")}
 
 if ! make -C "$copy" --no-print-directory package JOBS=2 >"$build/space in path/make.log" 2>&1; then
     tail -n 30 "$build/space in path/make.log"

@@ -508,6 +508,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "ZeroConnections", {"--max-connections", "0"}, 2, "--max-connections must be", ""},
         CommandLineCase{"TimeoutNotNumber", {"--timeout", "inf"}, 2, "--timeout must be", ""},
+        // The same number rule as the sender's --timeout: an exponent is a number.
+        CommandLineCase{"TimeoutWithExponent",
+                        {"--timeout", "3e-1"},
+                        0,
+                        "stopping after 0 connections (--timeout reached)",
+                        "listening on"},
         CommandLineCase{"UnknownOption", {"--verbose"}, 2, "unknown argument '--verbose'", ""},
         CommandLineCase{"UnwritablePortFile",
                         {"--port-file", "/nonexistent-vokra-dir/port", "--timeout", "5"},

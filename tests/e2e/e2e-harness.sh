@@ -4,12 +4,13 @@
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# start_scratch: an empty $work, and on exit every process in $pids killed
-# and $work removed.
+# start_scratch: an empty $work, and on exit every process in $pids killed,
+# each command in $at_exit run (wineserver -k, say) and $work removed.
 start_scratch() {
     work=$(mktemp -d)
     pids=()
-    trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+    at_exit=()
+    trap 'kill "${pids[@]}" 2>/dev/null; for command in "${at_exit[@]}"; do eval "$command"; done; rm -rf "$work"' EXIT
 }
 
 # wait_for_file FILE SECONDS: until FILE has something in it; 1 on time-out

@@ -11,7 +11,7 @@ import os
 import sys
 
 from window_under_test import (Screenshot, WindowUnderTest, check_label, check_label_row, extents,
-                               finish, is_cut, text_sizes)
+                               finish, is_cut, layout_factor, text_sizes)
 
 # (host, port); the first ones, ordinary servers, show whole at the default font.
 ORDINARY_SERVERS = [("192.168.100.200", 65535), ("notice.example.lan", 9000), ("server01.lan", 65535)]
@@ -46,7 +46,8 @@ def main():
                 for label, right in ((server, False), (port, True), (caption, False)):
                     for problem in check_label(screen, label, right, size):
                         failures.append("%s: %s: %s" % (case, label.name, problem))
-                for problem in check_label_row(window.find(frame, "panel"), server, port, size.factor):
+                panel = window.find(frame, "panel")
+                for problem in check_label_row(panel, server, port, layout_factor(panel)):
                     failures.append("%s: %s" % (case, problem))
                 if is_cut(port, size) or (size.factor == 1 and (host, port_number) in ORDINARY_SERVERS and is_cut(server, size)):
                     failures.append("%s: cut short: %s" % (case, [l.name for l in (server, port) if is_cut(l, size)]))

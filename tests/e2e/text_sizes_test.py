@@ -1,20 +1,33 @@
 """The window at every desktop text size, in every language, as a person sees
 it: larger text scales the whole fixed layout (the client area and every
-control, by the font's size against Sans 10 at 96 DPI), every caption's text
-fits its control and is drawn whole, no two controls overlap, and the window
-fits a 1280x1024 screen. A table of Sans 10, 11, 13, 16 and 20 and
-GDK_DPI_SCALE 1.25, 1.5 and 2, by 13 languages.
+control, by the font's size against Sans 10 at 96 DPI, or a little more where
+the server row's texts need it), every caption's text fits its control and is
+drawn whole, `Server: 192.168.100.200` and `Port: 65535` are whole, a host
+too long ends in "…" with the whole host in the label's accessible name and
+tooltip, no two controls overlap, and the window fits the screen. A table of
+Sans 8, 10, 11, 13, 16 and 20 and GDK_DPI_SCALE 1.25, 1.5 and 2, by 13
+languages (one language of each size shows the long host), and Sans 48 on a
+1024x768 screen of its own: the window shrinks to the screen, its labels end
+in "…", and Send is on the screen.
 
 Usage: text_sizes_test.py BINARY   (inside run-with-atspi.sh, on a display)
 """
 import os
+import subprocess
 import sys
 
-from window_under_test import (CLIENT_SIZE, LAYOUT, Screenshot, WindowUnderTest, check_label,
-                               check_label_row, extents, finish, is_cut, scaled, text_sizes)
+from window_under_test import (CLIENT_SIZE, LAYOUT, Screenshot, TextSize, WindowUnderTest, check_label,
+                               check_label_row, desktop_font, extents, finish, is_cut, layout_factor,
+                               scaled, text_sizes)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1280, 1024)
+SMALL_SCREEN = (1024, 768)
+ADDRESS = "192.168.100.200"
+LONG_HOST = "notice-server.branch-office.example.com"
+# Text grows a little faster than its point size: the layout may be scaled
+# that much more than the font, but no more.
+MOST_EXTRA_SCALE = 1.1
 
 
 def languages():
@@ -52,20 +65,25 @@ def check_button_text(screen, button, size):
     return problems
 
 
-def check_window(window, frame, size):
+def check_window(window, frame, size, host, screen_size=SCREEN, display=None):
     problems = []
-    screen = Screenshot()
+    screen = Screenshot(display=display)
     panel = window.find(frame, "panel")
     px, py, pw, ph = extents(panel)
-    factor = size.factor
+    factor = layout_factor(panel)
 
-    # The client area and the controls, scaled as a whole.
-    client = (scaled(CLIENT_SIZE[0], factor), scaled(CLIENT_SIZE[1], factor))
-    if (pw, ph) != client:
-        problems.append("client area %dx%d, expected %dx%d" % (pw, ph, client[0], client[1]))
+    # The client area and the controls, scaled as a whole: as much as the
+    # font at least, unless the window would not fit the screen.
     fx, fy, fw, fh = extents(frame)
-    if fx < 0 or fy < 0 or fx + fw > SCREEN[0] or fy + fh > SCREEN[1]:
-        problems.append("window %s does not fit a %dx%d screen" % ((fx, fy, fw, fh), SCREEN[0], SCREEN[1]))
+    if fx < 0 or fy < 0 or fx + fw > screen_size[0] or fy + fh > screen_size[1]:
+        problems.append("window %s does not fit a %dx%d screen" % ((fx, fy, fw, fh), screen_size[0], screen_size[1]))
+    shrunk = scaled(CLIENT_SIZE[0], size.factor) > pw
+    fills_screen = fw >= screen_size[0] - 2 or fh >= screen_size[1] - 2
+    if shrunk and not fills_screen:
+        problems.append("client area %dx%d for a font %.2f times the layout's, in a window %dx%d that does not "
+                        "fill the screen" % (pw, ph, size.factor, fw, fh))
+    if factor > size.factor * MOST_EXTRA_SCALE:
+        problems.append("client area %dx%d: scaled %.2f for a font %.2f times the layout's" % (pw, ph, factor, size.factor))
 
     labels = pyatspi_labels(window, frame)
     server, port = labels["server label"], labels["port label"]
@@ -77,22 +95,31 @@ def check_window(window, frame, size):
         "server label": server,
         "port label": port,
     }
+
+    def off(rect, layout):
+        return max(abs(a - scaled(b, factor)) for a, b in zip(rect, layout))
+
     for name in ("message text", "send"):
         rect = extents(controls[name])
-        expected = tuple(scaled(v, factor) for v in LAYOUT[name])
-        if (rect[0] - px, rect[1] - py, rect[2], rect[3]) != expected:
-            problems.append("%s at %s, expected %s" % (name, (rect[0] - px, rect[1] - py) + rect[2:], expected))
+        if off((rect[0] - px, rect[1] - py) + rect[2:], LAYOUT[name]) > 1:
+            problems.append("%s at %s, expected %s" % (name, (rect[0] - px, rect[1] - py) + rect[2:],
+                                                       tuple(scaled(v, factor) for v in LAYOUT[name])))
     cx, cy, cw, ch = extents(caption)
-    if (cx - px, cy - py, cw) != tuple(scaled(v, factor) for v in LAYOUT["message caption"][:3]):
+    if off((cx - px, cy - py, cw), LAYOUT["message caption"][:3]) > 1:
         problems.append("message caption at %s" % ((cx - px, cy - py, cw, ch),))
     problems += check_label_row(panel, server, port, factor)
 
-    # Every caption whole, inside its control.
+    # Every caption whole, inside its control; the server whole unless its
+    # host is too long or the screen too small.
     for label, right in ((caption, False), (server, False), (port, True)):
         problems += ["%s: %s" % (label.name, p) for p in check_label(screen, label, right, size)]
-    for label in (caption, server, port):
+    for label in (caption, port) if host != ADDRESS or shrunk else (caption, server, port):
         if is_cut(label, size):
             problems.append("%r cut short: %d px of %d" % (label.name, extents(label)[2], size.text_size(label.name)[0]))
+    if (host == LONG_HOST or shrunk) and not is_cut(server, size):
+        problems.append("%r not cut in a row %d px wide" % (server.name, pw))
+    if server.name != "Server: " + host or server.description != host:
+        problems.append("server label named %r with the tooltip %r" % (server.name, server.description))
     problems += check_button_text(screen, controls["send"], size)
 
     # Nothing on top of anything else, nothing outside the client area.
@@ -124,25 +151,61 @@ def pyatspi_labels(window, frame):
     return found
 
 
+class OwnScreen:
+    """An X server of its own size for the time of a `with`."""
+
+    def __init__(self, size):
+        self.size = size
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()  # written once it takes clients
+        if not number:
+            self.process.kill()
+            raise AssertionError("Xvfb %dx%d did not start" % self.size)
+        self.display = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def run_case(binary, size, host, lang, screen_size=SCREEN, display=None):
+    env = dict(size.env, LANGUAGE=lang, LANG="C.UTF-8")
+    if display:
+        env["DISPLAY"] = display
+    window = WindowUnderTest(binary, host, port=65535, env=env)
+    try:
+        frame = window.wait_for_frame()
+        return ["%s, %s, %s: %s" % (size.name, lang, host, p)
+                for p in check_window(window, frame, size, host, screen_size, display)]
+    finally:
+        window.close()
+
+
 def main():
     binary = os.path.realpath(sys.argv[1])
     failures = []
-    sizes = text_sizes()
+    sizes = text_sizes(fonts=(8, 10, 11, 13, 16, 20))
     langs = languages()
-    for size in sizes:
-        # The widest ordinary address shows whole up to 11 points; past that,
-        # the scaled label still holds a short one.
-        host = "192.168.100.200" if size.factor <= 1.1 else "127.0.0.1"
+    for number, size in enumerate(sizes):
+        # Each size shows the long host in one language, a different one each.
+        long_host_lang = langs[number % len(langs)]
         for lang in langs:
-            case = "%s, %s" % (size.name, lang)
-            env = dict(size.env, LANGUAGE=lang, LANG="C.UTF-8")
-            window = WindowUnderTest(binary, host, port=65535, env=env)
-            try:
-                frame = window.wait_for_frame()
-                failures += ["%s: %s" % (case, p) for p in check_window(window, frame, size)]
-            finally:
-                window.close()
-    return finish(failures, "text sizes: %d sizes x %d languages passed" % (len(sizes), len(langs)))
+            failures += run_case(binary, size, LONG_HOST if lang == long_host_lang else ADDRESS, lang)
+
+    # Very large text on a small screen.
+    huge = TextSize("Sans 48", desktop_font("Sans 48"), "Sans 48", 96)
+    with OwnScreen(SMALL_SCREEN) as screen:
+        failures += run_case(binary, huge, ADDRESS, "en", SMALL_SCREEN, screen.display)
+    return finish(failures, "text sizes: %d sizes x %d languages, and %s on a %dx%d screen passed"
+                  % (len(sizes), len(langs), huge.name, SMALL_SCREEN[0], SMALL_SCREEN[1]))
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@ weston runs nested on the test's X display (so it has a keyboard and a
 pointer), in a private runtime directory; the program runs on it natively
 (GDK_BACKEND=wayland, no DISPLAY). Keys are typed into weston's window through
 the X server; two notices reach a loopback listener; each "Info" box is read
-through AT-SPI by a reader that comes and goes; Alt+F4 ends the program with
+through AT-SPI by a reader that comes and goes, and once the box has gone, its
+labels, as far as the program still knows them, say they are defunct; Alt+F4 ends the program with
 status 0; and the program writes no Gtk, GLib, GObject or Atk warning or
 critical line on the way.
 
@@ -21,6 +22,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import Gio, GLib
 
 from window_under_test import Screenshot, WindowUnderTest, end_process
 
@@ -147,15 +149,46 @@ def read_box(pid):
 
 def box_texts(pid):
     """The labels of the program's message box (a screen reader hears it as an
-    alert named after its kind, "Information"), or None while there is none."""
+    alert named after its kind, "Information"), each as its text and where it
+    is on the accessibility bus, or None while there is none."""
     for app in pyatspi.Registry.getDesktop(0):
         if app is None or app.get_process_id() != pid:
             continue
         app.clearCache()  # the registry's answer may be older than the box
         for child in app:
             if child is not None and child.getRoleName() == "alert":
-                return [o.name for o in pyatspi.findAllDescendants(child, lambda o: o.getRoleName() == "label")]
+                return [(o.name, o.app.bus_name, o.path)
+                        for o in pyatspi.findAllDescendants(child, lambda o: o.getRoleName() == "label")]
     return None
+
+
+def gone_label_problems(labels):
+    """What is wrong with the states the program gives the labels of a box
+    that has gone, asked over the accessibility bus directly, as a reader that
+    still holds them asks (no reader's cache in between): each one it still
+    knows must say it is defunct."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    problems = []
+    try:
+        for name, bus_name, path in labels:
+            try:
+                words = bus.call_sync(bus_name, path, "org.a11y.atspi.Accessible", "GetState", None,
+                                      GLib.VariantType("(au)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+            except GLib.Error as error:
+                if "UnknownObject" in error.message:
+                    continue  # let go of: nothing left to say
+                raise
+            bits = words[0] | words[1] << 32
+            if not bits >> int(pyatspi.STATE_DEFUNCT) & 1:
+                problems.append("the gone box's label %r has the states %#x, not defunct" % (name, bits))
+    finally:
+        bus.close_sync(None)
+    return problems
 
 
 def main():
@@ -181,7 +214,8 @@ def main():
             weston.press(*keys)
             # A person looks at the box a moment after it came up, and reads it.
             time.sleep(1.5)
-            labels = wait_until("the Info box of send %d" % send, 15, lambda: read_box(pid))
+            box = wait_until("the Info box of send %d" % send, 15, lambda: read_box(pid))
+            labels = [label[0] for label in box]
             print("send %d: the box reads %r" % (send, labels))
             if "Info" not in labels or "Message successfully sent!" not in labels:
                 failures.append("send %d: the Info box reads %r" % (send, labels))
@@ -191,6 +225,7 @@ def main():
             # window back its keyboard then, a moment before a person types on.
             wait_until("the box of send %d to go" % send, 10, lambda: len(listener.notices()) == send)
             time.sleep(1.5)
+            failures += ["send %d: %s" % (send, p) for p in gone_label_problems(box)]
         notices = listener.notices()
         if notices != ['notice (10 bytes, code 11): "Hello"'] * 2:
             failures.append("the listener saw %r" % notices)

@@ -6,6 +6,7 @@ pixels. Every wait is bounded.
 """
 import atexit
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -107,8 +108,9 @@ def relation_targets(accessible, relation):
 class Screenshot:
     """The whole screen's pixels (or one X window's), taken with ImageMagick's import."""
 
-    def __init__(self, window="root"):
-        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], check=True,
+    def __init__(self, window="root", display=None):
+        display = ["-display", display] if display else []
+        data = subprocess.run(["import"] + display + ["-window", window, "-depth", "8", "ppm:-"], check=True,
                               capture_output=True, timeout=30).stdout
         # P6 header: magic, width, height, maximum value, each followed by whitespace.
         fields, pos = [], 0
@@ -144,16 +146,30 @@ class Screenshot:
         return (min(xs), min(ys), max(xs), max(ys))
 
 
-# The window's layout as drawn for the default desktop (Sans 10 at 96 DPI):
-# (x, y, width, height) in the client area.
+def read_layout():
+    """The window's layout as drawn for the default desktop (Sans 10 at 96 DPI),
+    from the file the program is built with: name -> (x, y, width, height) in
+    the client area."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "WindowLayout.def")
+    with open(path) as f:
+        entries = re.findall(r"^VOKRA_LAYOUT\((\w+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\)", f.read(), re.M)
+    if not entries:
+        raise RuntimeError("no layout in %s" % path)
+    return {name: tuple(int(v) for v in values) for name, *values in entries}
+
+
+_layout = read_layout()
 LAYOUT = {
-    "message text": (10, 30, 260, 78),
-    "message caption": (10, 5, 260, 13),
-    "send": (100, 140, 75, 25),
-    "server label": (15, 115, 125, 13),
-    "port label": (140, 115, 125, 13),
+    "message text": _layout["messageText"],
+    "message caption": _layout["messageCaption"],
+    "send": _layout["sendButton"],
+    "server label": _layout["serverLabel"],
+    "port label": _layout["portLabel"],
 }
-CLIENT_SIZE = (280, 195)
+CLIENT_SIZE = _layout["client"][2:]
+# The window's own rule: the port label ends where drawn, the server label
+# 6 px (scaled) before the port's text.
+GAP_BEFORE_PORT = 6
 
 
 def scaled(length, factor):
@@ -239,24 +255,37 @@ def is_cut(label, size):
     return extents(label)[2] < size.text_size(label.name)[0]
 
 
+def layout_factor(panel):
+    """The factor the window's layout was scaled by, read off its client area
+    (the panel fills it): a layout length at this factor is within a pixel of
+    the program's own rounding."""
+    w, h = extents(panel)[2:]
+    low = max((w - 0.5) / CLIENT_SIZE[0], (h - 0.5) / CLIENT_SIZE[1])
+    high = min((w + 0.5) / CLIENT_SIZE[0], (h + 0.5) / CLIENT_SIZE[1])
+    return (low + high) / 2
+
+
 def check_label_row(panel, server, port, factor):
     """Problems with how the server and port labels share their row: the port
     label as wide as its text and ending where the row ends, the server label
-    from the row's start up to it, less a gap, never narrower than its room."""
+    from the row's start up to it, less a gap that grows with the layout,
+    never narrower than its room. (Lengths at `factor`, to a pixel.)"""
     problems = []
     px, py = extents(panel)[:2]
     sx, sy, sw, sh = extents(server)
     ox, oy, ow, oh = extents(port)
     x, y, room = LAYOUT["server label"][:3]
     row_end = LAYOUT["port label"][0] + LAYOUT["port label"][2]
-    if (sx - px, sy - py) != (scaled(x, factor), scaled(y, factor)) or oy != sy:
+    if abs(sx - px - scaled(x, factor)) > 1 or abs(sy - py - scaled(y, factor)) > 1 or oy != sy:
         problems.append("the labels left their row: server at %s, port at %s" % ((sx - px, sy - py), (ox - px, oy - py)))
-    if sw < scaled(room, factor):
+    if sw < scaled(room, factor) - 1:
         problems.append("server label %d px wide, narrower than its %d" % (sw, scaled(room, factor)))
     if abs(ox + ow - px - scaled(row_end, factor)) > 1:
         problems.append("port label ends at x=%d, not at the row's end %d" % (ox + ow - px, scaled(row_end, factor)))
-    if sx + sw >= ox:
-        problems.append("no gap between the server label (to x=%d) and the port label (from x=%d)" % (sx + sw, ox))
+    gap = ox - (sx + sw)
+    if abs(gap - scaled(GAP_BEFORE_PORT, factor)) > 1:
+        problems.append("%d px between the server label (to x=%d) and the port label (from x=%d), not %d"
+                        % (gap, sx + sw, ox, scaled(GAP_BEFORE_PORT, factor)))
     if ow > text_extents(port)[2] + 2:
         problems.append("port label %d px wide for a text of %d" % (ow, text_extents(port)[2]))
     return problems

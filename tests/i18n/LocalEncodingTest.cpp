@@ -1,4 +1,3 @@
-#include "LocalEncoding.h"
 #include "LocalText.h"
 
 #include "ScopedEnvironment.h"

@@ -1,6 +1,7 @@
 // The window as it reads in other languages, in process, on the test display.
-#include "LocalEncoding.h"
+#include "LocalText.h"
 #include "Translations.h"
+#include "WindowLayout.h"
 
 #include "../support/FrameFixture.h"
 #include "../support/LoopbackListener.h"
@@ -66,6 +67,8 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, VokraNoticeFrame::ID_BTNSEND);
         click.SetEventObject(Control<wxButton>("ID_BTNSEND"));
         Control<wxButton>("ID_BTNSEND")->GetEventHandler()->ProcessEvent(click);
+        // The result comes back as an event.
+        EXPECT_TRUE(RunEventsUntil([&] { return !frame->IsSending(); }));
     }
 
     // Starts as the tool does under the environment given: encoding, then
@@ -311,7 +314,7 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
         auto* send = Control<wxButton>("ID_BTNSEND");
         const wxString sendText = wxStripMenuCodes(send->GetLabel());
         const wxSize sendExtent = send->GetTextExtent(sendText);
-        EXPECT_EQ(send->GetSize(), wxSize(75, 25)) << where;
+        EXPECT_EQ(send->GetSize(), WindowLayout::sendButton.Size()) << where;
         EXPECT_LE(sendExtent.x, send->GetSize().x - 2 * buttonMargin) << where << sendText;
         EXPECT_LE(sendExtent.y, send->GetSize().y - 2) << where << sendText;
 
@@ -329,7 +332,7 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
             titleWidths
                 += std::to_string(title.neededWidth) + "/" + std::to_string(title.width) + " ";
         }
-        EXPECT_EQ(frame->GetClientSize(), wxSize(280, 195)) << where;
+        EXPECT_EQ(frame->GetClientSize(), WindowLayout::client.Size()) << where;
 
         // The shortcut after the tab is the same key in every language.
         EXPECT_EQ(menus->GetMenu(0)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'),
@@ -338,7 +341,7 @@ TEST_F(TranslatedWindowTest, EveryTranslationFitsItsControlAtTheDefaultFont)
         EXPECT_EQ(menus->GetMenu(1)->FindItemByPosition(0)->GetItemLabel().AfterFirst('\t'), "F1")
             << where;
         // The title bar is the window's width less its buttons.
-        EXPECT_LE(frame->GetTextExtent(frame->GetTitle()).x, 280 - 3 * 24)
+        EXPECT_LE(frame->GetTextExtent(frame->GetTitle()).x, WindowLayout::client.width - 3 * 24)
             << where << frame->GetTitle();
 
         std::printf("%-6s %3dx%-2d of %dx%-2d %2dx%-2d of %dx%d  %s\n", language.c_str(), extent.x,

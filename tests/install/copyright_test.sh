@@ -7,7 +7,7 @@ set -uo pipefail
 build=$1 source_dir=$2
 source "$source_dir/tests/e2e/e2e-harness.sh"
 start_scratch
-copyright=$build/cli/copyright
+copyright=$build/deb/copyright
 [ -s "$copyright" ] || { echo "FAIL: no $copyright"; exit 1; }
 
 head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \

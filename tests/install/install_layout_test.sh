@@ -64,14 +64,16 @@ if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
 fi
 for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;' 'Type=Application' \
     'Name=Vokra Notice Tool' 'Name[de]=Vokra-Mitteilungstool' 'GenericName[ja]=通知送信ツール' \
-    'Comment[pt_BR]=Envie um aviso curto ao servidor de avisos'; do
+    'Comment[pt_BR]=Envie um aviso curto ao servidor de avisos' \
+    'Keywords[ru]=уведомление;сообщение;объявление;рассылка;отправить;'; do
     grep -qxF "$line" "$desktop" || fail "desktop entry lacks $line"
 done
 grep -q '^Keywords=.*;$' "$desktop" || fail "desktop entry has no Keywords (what a menu search finds it by)"
-# Every language of po/ names the entry, describes it and says what it is.
+# Every language of po/ names the entry, describes it, says what it is and
+# gives the words a menu search finds it by.
 while read -r lang; do
     case "$lang" in ''|'#'*) continue ;; esac
-    for key in Name GenericName Comment; do
+    for key in Name GenericName Comment Keywords; do
         grep -q "^$key\[$lang\]=." "$desktop" || fail "desktop entry has no $key[$lang]"
     done
 done <"$source_dir/po/LINGUAS"
@@ -133,7 +135,7 @@ rendered=$(render vokra-notice-send) || fail "vokra-notice-send man page: $(cat 
 for phrase in 'EXIT STATUS' '--truncate' '--dry-run' 'host=10.0.0.5'; do
     grep -qF -- "$phrase" <<<"$rendered" || fail "vokra-notice-send man page lacks '$phrase'"
 done
-for status in 0 64 65 66 68 69 74 75 78; do
+for status in $(sed -n 's/^VOKRA_EXIT_STATUS(\([0-9]*\),.*/\1/p' "$source_dir/cli/ExitStatuses.def"); do
     grep -qE "^ +$status\b" <<<"$rendered" || fail "vokra-notice-send man page lacks exit status $status"
 done
 

@@ -16,14 +16,27 @@ namespace
 using Clock = NoticeConnection::Clock;
 using namespace std::chrono_literals;
 
-Clock::time_point In(std::chrono::milliseconds wait) { return Clock::now() + wait; }
+const std::string hello = BuildNoticePacket("Hello");
+
+// A send that may wait `limit` for the connection and again for the write.
+NoticeConnection Within(std::chrono::milliseconds limit, const std::string& host,
+                        std::uint32_t port, const std::string& packet = hello)
+{
+    return NoticeConnection(host, port, packet, SendLimits::Each(limit, limit));
+}
+
+SendResult SendAll(NoticeConnection& connection)
+{
+    return *connection.Proceed(Waiting::WithinLimits);
+}
 
 TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 {
     LoopbackListener listener;
-    NoticeConnection connection;
-    ASSERT_TRUE(connection.Connect("127.0.0.1", listener.Port(), In(10s)).Succeeded());
-    ASSERT_TRUE(connection.WriteAll(BuildNoticePacket("Hello"), In(10s)).Succeeded());
+    NoticeConnection connection = Within(10s, "127.0.0.1", listener.Port());
+    ASSERT_TRUE(SendAll(connection).Succeeded());
+    // Asked again, the send has ended: the same result, and nothing sent twice.
+    ASSERT_TRUE(connection.Proceed(Waiting::No).value().Succeeded());
 
     ASSERT_TRUE(listener.WaitFor(1, false));
     std::this_thread::sleep_for(200ms);
@@ -37,11 +50,12 @@ TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 TEST(NoticeConnection, PortKeepsItsLow16BitsAndNamesResolve)
 {
     LoopbackListener listener;
-    NoticeConnection byNumber;
-    ASSERT_TRUE(byNumber.Connect("127.0.0.1", 0x50000u + listener.Port(), In(10s)).Succeeded());
+    NoticeConnection byNumber = Within(10s, "127.0.0.1", 0x50000u + listener.Port());
+    ASSERT_TRUE(SendAll(byNumber).Succeeded());
     byNumber.Close();
-    NoticeConnection byName; // through the resolver, on its own thread
-    ASSERT_TRUE(byName.Connect("localhost", listener.Port(), In(10s)).Succeeded());
+    // Through the resolver, on its own thread.
+    NoticeConnection byName = Within(10s, "localhost", listener.Port());
+    ASSERT_TRUE(SendAll(byName).Succeeded());
     byName.Close();
     EXPECT_TRUE(listener.WaitFor(2, true));
 }
@@ -50,7 +64,7 @@ struct WithoutWaitingCase
 {
     const char* host;
     bool listening;
-    std::optional<SendOutcome> outcome; // none: the send has to wait, and Connect() carries on
+    std::optional<SendOutcome> outcome; // none: the send has to wait, and carries on
 };
 
 TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
@@ -60,29 +74,24 @@ TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
         {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
         {"localhost", true, std::nullopt}, // a name is never looked up here
     };
-    const std::string packet = BuildNoticePacket("Hello");
+    const std::string& packet = hello;
     for (const WithoutWaitingCase& c : cases)
     {
         SCOPED_TRACE(std::string(c.host) + (c.listening ? ", listening" : ", nothing listening"));
         LoopbackListener listener;
         const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
-        NoticeConnection connection;
-        std::size_t written = 99;
-        const std::optional<SendResult> ended
-            = connection.SendWithoutWaiting(c.host, port, packet, written);
+        NoticeConnection connection = Within(10s, c.host, port);
+        const std::optional<SendResult> ended = connection.Proceed(Waiting::No);
         ASSERT_EQ(ended.has_value(), c.outcome.has_value());
         if (!ended)
         {
-            EXPECT_EQ(written, 0u);
-            ASSERT_TRUE(connection.Connect(c.host, port, In(10s)).Succeeded());
-            ASSERT_TRUE(connection.WriteAll(packet, In(10s)).Succeeded());
+            ASSERT_TRUE(SendAll(connection).Succeeded());
         }
         else
         {
             EXPECT_EQ(ended->outcome, *c.outcome);
             if (!ended->Succeeded())
                 continue;
-            EXPECT_EQ(written, packet.size());
         }
         // Delivered, and the stream stays open until Close().
         ASSERT_TRUE(listener.WaitFor(1, false));
@@ -94,39 +103,84 @@ TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
     }
 }
 
-TEST(NoticeConnection, ConnectCarriesOnAConnectionStillBeingMade)
+#ifndef _WIN32
+// The local port of each of this process's IPv4 sockets, by descriptor.
+std::map<int, std::uint16_t> OwnSocketPorts()
+{
+    std::map<int, std::uint16_t> ports;
+    for (int fd = 0; fd < 1024; ++fd)
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0
+            && address.sin_family == AF_INET)
+            ports[fd] = ntohs(address.sin_port);
+    }
+    return ports;
+}
+#endif
+
+// The path of every server that is not on this machine: the connection is
+// still being made when the first step must not wait any longer. A full
+// accept queue holds it so on loopback, until the queue is drained and the
+// system's next try gets through. The packet must go on the connection begun
+// then, and no other may be opened.
+TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 {
     LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
-    const std::string packet = BuildNoticePacket("Hello");
-    NoticeConnection connection;
-    std::size_t written = 99;
-    ASSERT_FALSE(
-        connection.SendWithoutWaiting("127.0.0.1", full.Port(), packet, written).has_value());
-    EXPECT_EQ(written, 0u);
+    NoticeConnection connection = Within(10s, "127.0.0.1", full.Port());
+#ifndef _WIN32
+    const std::map<int, std::uint16_t> before = OwnSocketPorts();
+#endif
+    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "the connection did not wait";
+    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "a second look did not wait";
+#ifndef _WIN32
+    std::vector<std::uint16_t> begun;
+    for (const auto& [fd, port] : OwnSocketPorts())
+        if (before.count(fd) == 0 || before.at(fd) != port)
+            begun.push_back(port);
+    ASSERT_EQ(begun.size(), 1u) << "one connection is being made";
+#endif
 
     // The connection gets through on the client's next try, once there is room.
     full.StartAccepting();
-    ASSERT_TRUE(connection.Connect("127.0.0.1", full.Port(), In(10s)).Succeeded());
-    ASSERT_TRUE(connection.WriteAll(packet, In(10s)).Succeeded());
+    ASSERT_TRUE(SendAll(connection).Succeeded());
     connection.Close();
-    // The queue's fillers are accepted too, closed and empty.
-    std::vector<std::string> received;
-    for (int i = 0; i < 100 && received.empty(); ++i)
+    // The queue's fillers are accepted too, closed and empty; nothing else.
+    std::vector<LoopbackListener::Connection> carrying;
+    for (int i = 0; i < 100 && carrying.empty(); ++i)
     {
         std::this_thread::sleep_for(50ms);
         for (const auto& c : full.Connections())
             if (c.ended && !c.bytes.empty())
-                received.push_back(c.bytes);
+                carrying.push_back(c);
     }
-    EXPECT_EQ(received, std::vector<std::string>{packet});
+    ASSERT_EQ(carrying.size(), 1u);
+    EXPECT_EQ(carrying[0].bytes, hello);
+#ifndef _WIN32
+    EXPECT_EQ(carrying[0].peerPort, begun[0]) << "the packet went on a connection made afresh";
+    std::this_thread::sleep_for(300ms); // a second connection would be accepted by now
+    for (const auto& c : full.Connections())
+    {
+        if (c.peerPort != carrying[0].peerPort)
+        {
+            EXPECT_TRUE(c.bytes.empty() && c.ended) << "a connection from port " << c.peerPort;
+        }
+    }
+    for (const auto& [fd, port] : OwnSocketPorts())
+    {
+        EXPECT_TRUE(before.count(fd) && before.at(fd) == port)
+            << "a socket of the send is left open, on port " << port;
+    }
+#endif
 }
 
 TEST(NoticeConnection, NothingListeningIsRefusedWithTheSystemsReason)
 {
-    NoticeConnection connection;
-    const SendResult result = connection.Connect("127.0.0.1", UnusedLoopbackPort(), In(10s));
+    NoticeConnection connection = Within(10s, "127.0.0.1", UnusedLoopbackPort());
+    const SendResult result = SendAll(connection);
     EXPECT_EQ(result.outcome, SendOutcome::Refused);
     EXPECT_EQ(result.reason, "Connection refused");
 }
@@ -161,8 +215,8 @@ TEST(NoticeConnection, HostsThatAreNoServerConnectNowhere)
     for (const UnreachableHostCase& c : cases)
     {
         SCOPED_TRACE(c.host);
-        NoticeConnection connection;
-        const SendResult result = connection.Connect(c.host, anyAddress.Port(), In(10s));
+        NoticeConnection connection = Within(10s, c.host, anyAddress.Port());
+        const SendResult result = SendAll(connection);
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_FALSE(result.reason.empty());
     }
@@ -196,10 +250,10 @@ TEST(NoticeConnection, IPv6AddressesWrittenOutConnectOverIPv6)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.host);
-        NoticeConnection connection;
-        const SendResult connected = connection.Connect(c.host, c.listener.Port(), In(10s));
-        ASSERT_TRUE(connected.Succeeded()) << connected.reason;
-        EXPECT_TRUE(connection.WriteAll(BuildNoticePacket(c.host), In(10s)).Succeeded());
+        NoticeConnection connection
+            = Within(10s, c.host, c.listener.Port(), BuildNoticePacket(c.host));
+        const SendResult sent = SendAll(connection);
+        ASSERT_TRUE(sent.Succeeded()) << sent.reason;
         connection.Close();
         expected[&c.listener].push_back(BuildNoticePacket(c.host));
         ASSERT_TRUE(c.listener.WaitFor(expected[&c.listener].size(), true));
@@ -221,10 +275,9 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
     options.readDelay = 2ms;
     LoopbackListener slowReader(options);
 
-    std::string big(16 * 1024 * 1024, 'n');
-    NoticeConnection connection;
-    ASSERT_TRUE(connection.Connect("127.0.0.1", slowReader.Port(), In(30s)).Succeeded());
-    EXPECT_TRUE(connection.WriteAll(big, In(30s)).Succeeded());
+    const std::string big(16 * 1024 * 1024, 'n');
+    NoticeConnection connection = Within(30s, "127.0.0.1", slowReader.Port(), big);
+    EXPECT_TRUE(SendAll(connection).Succeeded());
     connection.Close();
     ASSERT_TRUE(slowReader.WaitFor(1, true, std::chrono::seconds(30)));
     EXPECT_EQ(slowReader.Connections()[0].bytes.size(), big.size());
@@ -239,28 +292,19 @@ TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)
     for (auto hangup :
          {LoopbackListener::Options::Hangup::Reset, LoopbackListener::Options::Hangup::Close})
     {
+        // The peer takes the connection, reads nothing and hangs up a little
+        // later, while the send is still waiting to hand over the rest of a
+        // packet far larger than the socket buffers.
         LoopbackListener::Options options;
         options.hangup = hangup;
-        options.hangupDelay = 300ms; // after the connect is seen through
+        options.hangupDelay = 300ms;
         LoopbackListener peer(options);
 
-        NoticeConnection connection;
-        ASSERT_TRUE(connection.Connect("127.0.0.1", peer.Port(), In(5s)).Succeeded());
-        ASSERT_TRUE(peer.WaitFor(1, false));
-        std::this_thread::sleep_for(600ms); // the hang-up arrives
-
-        // After an orderly close the first write may still be taken by the
-        // system; a second one meets the reset it caused.
-        const std::string packet = BuildNoticePacket("Hello");
-        const SendResult first = connection.WriteAll(packet, In(5s));
-        std::this_thread::sleep_for(200ms);
-        const SendResult second = connection.WriteAll(packet, In(5s));
-        if (hangup == LoopbackListener::Options::Hangup::Reset)
-        {
-            EXPECT_EQ(first.outcome, SendOutcome::WriteFailed);
-        }
-        EXPECT_EQ(second.outcome, SendOutcome::WriteFailed);
-        EXPECT_FALSE(second.reason.empty());
+        NoticeConnection connection
+            = Within(5s, "127.0.0.1", peer.Port(), std::string(64 * 1024 * 1024, 'r'));
+        const SendResult result = SendAll(connection);
+        EXPECT_EQ(result.outcome, SendOutcome::WriteFailed);
+        EXPECT_FALSE(result.reason.empty());
     }
 }
 
@@ -270,11 +314,11 @@ TEST(NoticeConnection, PeerThatNeverReadsTimesOut)
     options.read = false;
     LoopbackListener stuck(options);
 
-    NoticeConnection connection;
-    ASSERT_TRUE(connection.Connect("127.0.0.1", stuck.Port(), In(5s)).Succeeded());
+    // The window's limits: the write has its own, counted from the connection.
+    NoticeConnection connection("127.0.0.1", stuck.Port(), std::string(64 * 1024 * 1024, 's'),
+                                SendLimits::Each(5s, 1s));
     const auto start = Clock::now();
-    EXPECT_EQ(connection.WriteAll(std::string(64 * 1024 * 1024, 's'), In(1s)).outcome,
-              SendOutcome::TimedOut);
+    EXPECT_EQ(SendAll(connection).outcome, SendOutcome::TimedOut);
     EXPECT_LT(Clock::now() - start, 3s);
 }
 
@@ -283,9 +327,10 @@ TEST(NoticeConnection, FullAcceptQueueTimesOutAtTheDeadline)
     LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
-    NoticeConnection connection;
+    // The command line's limit: one total for the whole send.
+    NoticeConnection connection("127.0.0.1", full.Port(), hello, SendLimits::Total(1s));
     const auto start = Clock::now();
-    EXPECT_EQ(connection.Connect("127.0.0.1", full.Port(), In(1s)).outcome, SendOutcome::TimedOut);
+    EXPECT_EQ(SendAll(connection).outcome, SendOutcome::TimedOut);
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 900ms);
     EXPECT_LT(took, 3s);
@@ -296,9 +341,8 @@ TEST(NoticeConnection, CancelFromAnotherThreadEndsAConnectAtOnce)
     LoopbackListener full(LoopbackListener::Options::Queueing());
     ASSERT_TRUE(full.FillAcceptQueue());
 
-    NoticeConnection connection;
-    auto pending = std::async(
-        std::launch::async, [&] { return connection.Connect("127.0.0.1", full.Port(), In(60s)); });
+    NoticeConnection connection = Within(60s, "127.0.0.1", full.Port());
+    auto pending = std::async(std::launch::async, [&] { return SendAll(connection); });
     std::this_thread::sleep_for(300ms);
     const auto cancelledAt = Clock::now();
     connection.Cancel();

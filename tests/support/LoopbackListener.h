@@ -50,7 +50,8 @@ public:
     struct Connection
     {
         std::string bytes;
-        bool ended = false; // the peer shut down its sending side
+        bool ended = false;         // the peer shut down its sending side
+        std::uint16_t peerPort = 0; // the client's end of the connection
     };
 
     LoopbackListener() : LoopbackListener(Options{}) {}
@@ -73,8 +74,7 @@ public:
         }
         SocketLength length = sizeof addr;
         getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-        port = ntohs(addr.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(addr).sin6_port
-                                                : reinterpret_cast<sockaddr_in&>(addr).sin_port);
+        port = PortOf(addr);
         if (options.accept)
             worker = std::thread([this] { Serve(); });
     }
@@ -146,6 +146,13 @@ public:
         return false;
     }
 
+    static std::uint16_t PortOf(const sockaddr_storage& addr)
+    {
+        return ntohs(addr.ss_family == AF_INET6
+                         ? reinterpret_cast<const sockaddr_in6&>(addr).sin6_port
+                         : reinterpret_cast<const sockaddr_in&>(addr).sin_port);
+    }
+
 private:
     // options.address at `at`, IPv4 or IPv6.
     SocketLength AddressAt(std::uint16_t at, sockaddr_storage& addr) const
@@ -173,12 +180,15 @@ private:
             PollEntry p{fd, POLLIN, 0};
             if (PollSockets(&p, 1, 50) <= 0)
                 continue;
-            const SocketHandle client = accept(fd, nullptr, nullptr);
+            sockaddr_storage peer{};
+            SocketLength peerLength = sizeof peer;
+            const SocketHandle client = accept(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength);
             if (client == NoSocket)
                 continue;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 connections.emplace_back();
+                connections.back().peerPort = PortOf(peer);
             }
             if (options.hangup != Options::Hangup::None)
                 std::this_thread::sleep_for(options.hangupDelay);

@@ -41,7 +41,7 @@ done
 folder="$work/Tools Übung 通知 é"
 mkdir -p "$folder"
 windows_folder="Z:${folder//\//\\}"
-python3 "$here/capture_peer.py" "$work/port" "$work/received" 60 &
+python3 "$here/../support/notice_peer.py" 127.0.0.1 "$work/port" "$work/received" 60 &
 pids+=($!)
 wait_for_file "$work/port" 10 || fail "the capture peer did not start"
 printf '[Server]\r\nhost=127.0.0.1\r\nport=%s\r\n' "$(cat "$work/port")" > "$folder/notice.ini"

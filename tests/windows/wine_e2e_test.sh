@@ -23,16 +23,9 @@ wine_run() { "$project/windows/wine-run.sh" "$WINEPREFIX" "$@"; }
 shots=$build/tests/windows/screenshots
 mkdir -p "$shots"
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wineserver -k 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$project/tests/e2e/e2e-harness.sh"
+start_scratch
+at_exit+=("wineserver -k 2>/dev/null")
 
 # Without a window manager wine puts message boxes partly off-screen and
 # keeps the focus on the main window. The root window's mark outlives a
@@ -93,9 +86,9 @@ quit_tool() {
 # send_and_capture KEYS...: types into a fresh window, presses Send, expects
 # the Info box, and leaves what the peer received (hex) in $received.
 send_and_capture() {
-    python3 "$here/capture_peer.py" "$work/port" "$work/received" 60 &
+    python3 "$here/../support/notice_peer.py" 127.0.0.1 "$work/port" "$work/received" 60 &
     pids+=($!)
-    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    wait_for_file "$work/port" 5
     write_ini "$(cat "$work/port")"
     start_tool "${tool_env[@]}" || return 1
     press_in_window "$window" "$@"
@@ -107,7 +100,7 @@ send_and_capture() {
     else
         fail "no Info box"
     fi
-    for _ in $(seq 1 100); do [ -e "$work/received" ] && break; sleep 0.1; done
+    wait_for_file "$work/received" 10
     received=$(cat "$work/received" 2>/dev/null)
     quit_tool
 }
@@ -167,7 +160,9 @@ window)
     if start_tool; then
         sleep 0.5
         probe_window
-        probe_is client 280x195
+        # The client size as the layout file gives it.
+        probe_is client "$(sed -n 's/^VOKRA_LAYOUT(client, *[0-9]*, *[0-9]*, *\([0-9]*\), *\([0-9]*\))$/\1x\2/p' \
+            "$project/app/WindowLayout.def")"
         probe_is dpi 96
         probe_is message_name Message
         python3 "$here/window_icon_check.py" "$window" "$project/resources/icons" \
@@ -381,12 +376,12 @@ send_cli)
     # The command-line sender, the same bytes, and the exit statuses a
     # script on Windows reads: 0 sent, 69 refused.
     sender=$build/vokra-notice-send.exe
-    python3 "$here/capture_peer.py" "$work/port" "$work/received" 60 &
+    python3 "$here/../support/notice_peer.py" 127.0.0.1 "$work/port" "$work/received" 60 &
     pids+=($!)
-    for _ in $(seq 1 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+    wait_for_file "$work/port" 5
     wine_run "$sender" --host 127.0.0.1 --port "$(cat "$work/port")" Hello; status=$?
     [ "$status" -eq 0 ] || fail "send ended with status $status"
-    for _ in $(seq 1 100); do [ -e "$work/received" ] && break; sleep 0.1; done
+    wait_for_file "$work/received" 10
     received=$(cat "$work/received" 2>/dev/null)
     [ "$received" = "0a000b0048656c6c6f00" ] || fail "the listener received '$received'"
     wine_run "$sender" --host 127.0.0.1 --port "$(unused_port)" Hello 2>"$work/stderr"; status=$?
@@ -396,5 +391,4 @@ send_cli)
     echo "unknown case $case_name"; exit 2 ;;
 esac
 
-[ "$failures" -eq 0 ] && echo "$case_name: passed" && exit 0
-exit 1
+finish "$case_name: passed"

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "OptionHelp.h"
+
+// vokra-notice-send's options as --help and the README list them, in order.
+inline constexpr OptionHelp sendOptions[] = {
+#define VOKRA_OPTION(shortName, longName, value, help, manual) {shortName, longName, value, help},
+#include "SendOptions.def"
+#undef VOKRA_OPTION
+};

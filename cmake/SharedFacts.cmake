@@ -1,0 +1,30 @@
+# Facts that several folders use, each read here once from the file that
+# holds it, before any folder is added: values flow down, never up, so the
+# order of add_subdirectory does not matter.
+
+# The project's terms: the first line of LICENSE (the programs' version
+# information, the installer).
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VOKRA_LEGAL_COPYRIGHT LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# The languages with a catalogue in po/ (catalogues, desktop entry,
+# metainfo, the Windows staging, the translation tests).
+file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS VOKRA_LANGUAGES REGEX "^[^#]")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/LINGUAS)
+
+# Message catalogues: the domain names the .mo files; the program looks for
+# them in locale/ beside itself (the build tree) or in share/locale.
+set(VOKRA_TEXT_DOMAIN vokra-notice)
+set(VOKRA_BUILD_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+
+# The sizes the application icon is drawn in (resources/icons/appicon-N.*):
+# embedded in the program, installed for the desktop.
+set(VOKRA_APPICON_SIZES 16 24 32 48 128)
+
+# vokra-notice-send carries its own copy of the C++ runtime (cli/), so the
+# package's copyright file must name its terms too (deb/). Not with the
+# sanitizers, whose runtimes want the shared library.
+set(VOKRA_SENDER_STATIC_RUNTIME OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT VOKRA_SANITIZE)
+    set(VOKRA_SENDER_STATIC_RUNTIME ON)
+endif()

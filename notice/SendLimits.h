@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+
+// How far a send may wait.
+//
+// The window gives the connection and the write each a limit of its own,
+// as it always has: a server that answers late still gets its full time to
+// take the notice. The command line runs from scripts, which need to know
+// the longest it can hold them up, so it gives one total for the whole send.
+struct SendLimits
+{
+    using Duration = std::chrono::steady_clock::duration;
+
+    static SendLimits Each(Duration connect, Duration write) { return {connect, write, false}; }
+    static SendLimits Total(Duration whole) { return {whole, whole, true}; }
+
+    Duration connect; // from the first step of the send to the connection made
+    Duration write;   // from the connection made to the last byte out
+    bool oneTotal;    // `write` counts from the start too: one deadline for all
+};
+
+// Whether a step of a send may wait at all.
+enum class Waiting
+{
+    No,          // go as far as the system allows at once, then stop
+    WithinLimits // go on to the end, waiting as the limits allow
+};
