@@ -15,7 +15,7 @@ DIST_DIR ?= dist
 # that windows/build-wxwidgets.sh builds once into ~/.cache/vokra-notice.
 WINDOWS_BUILD_DIR ?= build-windows
 
-.PHONY: all deps build build-asan run test fuzz valgrind build-release bench package package-check \
+.PHONY: all deps build build-asan run test check fuzz valgrind build-release build-release-configure bench package package-check \
         release reproducible-check pot languages windows test-windows clean
 
 # Dates stored in the artefacts (archive members, the package's changelog,
@@ -37,23 +37,33 @@ build: deps
 run: build
 	@scripts/run-demo.sh "$(BUILD_DIR)"
 
-# The whole suite twice: the normal build, then one built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (tests/sanitizer/ holds its settings); then
-# the Windows build under wine.
-test: build
-	@scripts/with-xvfb.sh ctest --test-dir "$(BUILD_DIR)" --output-on-failure
-	@$(MAKE) --no-print-directory build-asan
-	@scripts/with-xvfb.sh ctest --test-dir "$(ASAN_BUILD_DIR)" --output-on-failure
-	@$(MAKE) --no-print-directory test-windows
+# Everything (scripts/run-all-tests says what, in which order): the normal
+# build's tests, the sanitizer build's (AddressSanitizer and
+# UndefinedBehaviorSanitizer; tests/sanitizer/ holds its settings), the fuzz
+# targets briefly, each make command of the README started, then the Windows
+# build under wine; tests side by side, the Windows toolkit built meanwhile.
+# Ends with a table of where the time went.
+TEST_FUZZ_SECONDS ?= 5
+test:
+	@BUILD_DIR="$(BUILD_DIR)" ASAN_BUILD_DIR="$(ASAN_BUILD_DIR)" WINDOWS_BUILD_DIR="$(WINDOWS_BUILD_DIR)" \
+	    JOBS="$(JOBS)" TEST_FUZZ_SECONDS="$(TEST_FUZZ_SECONDS)" scripts/run-all-tests
+
+# The quick tier for every change: unit, in-process window and command-line
+# tests of the normal build, side by side (each window test on a display of
+# its own). Leaves out what make test adds: see README.
+check: build
+	@ctest --test-dir "$(BUILD_DIR)" -L '^check$$' -j $(JOBS) --output-on-failure
 
 build-asan: deps
 	@cmake -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DVOKRA_SANITIZE=ON >/dev/null
 	@cmake --build "$(ASAN_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
-# memcheck over the test programs that need no display.
+# memcheck over the test programs that need no display (VALGRIND_PROGRAMS:
+# some of them only, paths in the build folder).
+VALGRIND_PROGRAMS ?=
 valgrind: build
 	@scripts/install-deps.sh valgrind
-	@tests/run-valgrind.sh "$(BUILD_DIR)"
+	@tests/run-valgrind.sh "$(BUILD_DIR)" $(VALGRIND_PROGRAMS)
 
 # libFuzzer targets (clang, own build dir), each run for FUZZ_SECONDS; any finding fails.
 fuzz:
@@ -62,9 +72,12 @@ fuzz:
 	@cmake --build "$(FUZZ_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 	@fuzz/run-fuzz.sh "$(FUZZ_BUILD_DIR)" "$(FUZZ_SECONDS)"
 
-build-release: deps
-	@cmake -S . -B "$(RELEASE_DIR)" -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
+build-release: build-release-configure
 	@cmake --build "$(RELEASE_DIR)" -j $(JOBS) -- --no-print-directory
+
+# The first step alone: make test checks that it configures.
+build-release-configure: deps
+	@cmake -S . -B "$(RELEASE_DIR)" -DCMAKE_BUILD_TYPE=Release -DVOKRA_BUILD_TESTS=OFF >/dev/null
 
 bench: build-release
 	@"$(RELEASE_DIR)/bench/vokra_bench" $(BENCH_ARGS)
@@ -95,27 +108,32 @@ reproducible-check:
 # without, not.
 SIGN_CERT ?=
 SIGN_KEY ?=
+# More settings for its configure (-DVOKRA_BUILD_TESTS=OFF: no test programs).
+WINDOWS_CMAKE_ARGS ?=
 windows:
 	@scripts/install-deps.sh windows
 	@prefix=$$(JOBS=$(JOBS) windows/build-wxwidgets.sh) && \
 	    cmake -S . -B "$(WINDOWS_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release \
 	          -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/windows/mingw-w64-x86_64.cmake" \
 	          -DVOKRA_WX_PREFIX="$$prefix" \
-	          -DVOKRA_SIGN_CERT:FILEPATH="$(SIGN_CERT)" -DVOKRA_SIGN_KEY:FILEPATH="$(SIGN_KEY)" >/dev/null
+	          -DVOKRA_SIGN_CERT:FILEPATH="$(SIGN_CERT)" -DVOKRA_SIGN_KEY:FILEPATH="$(SIGN_KEY)" \
+	          $(WINDOWS_CMAKE_ARGS) >/dev/null
 	@cmake --build "$(WINDOWS_BUILD_DIR)" -j $(JOBS) -- --no-print-directory
 
 # The console tests as .exe files under wine, then the real program under wine
 # with a window manager on a virtual display.
 test-windows: windows
-	@scripts/with-xvfb.sh ctest --test-dir "$(WINDOWS_BUILD_DIR)" --output-on-failure
+	@scripts/with-xvfb.sh ctest --test-dir "$(WINDOWS_BUILD_DIR)" --output-on-failure -j $(JOBS)
 
 # Regenerates po/vokra-notice.pot from the sources and merges it into each po/<lang>.po.
 pot:
 	@po/update-pot.sh
 
 # Every language's window, on a virtual display, in one picture: build/languages/contact-sheet.png
+# (SHEET_LANGUAGES="de ja": those only.)
+SHEET_LANGUAGES ?=
 languages: build
-	@scripts/with-xvfb.sh po/language-contact-sheet.sh "$(BUILD_DIR)"
+	@SHEET_LANGUAGES="$(SHEET_LANGUAGES)" scripts/with-xvfb.sh po/language-contact-sheet.sh "$(BUILD_DIR)"
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"

@@ -19,6 +19,12 @@ cd "$out"
 printf '[Server]\nhost=192.0.2.10\nport=9000\n' > notice.ini
 
 languages=(en $(grep -v '^#' "$here/LINGUAS"))
+large_languages=(en de ru ja)
+# SHEET_LANGUAGES="de ja": these only, also in the large-font row (quicker).
+if [ -n "${SHEET_LANGUAGES:-}" ]; then
+    read -r -a languages <<< "$SHEET_LANGUAGES"
+    large_languages=("${languages[@]}")
+fi
 # A font with CJK for the captions under each picture.
 font=$(fc-match -f '%{file}' 'WenQuanYi Micro Hei' 2>/dev/null)
 
@@ -81,7 +87,7 @@ large_font="Sans 20"
 mkdir -p "$out/large-font/gtk-3.0"
 printf '[Settings]\ngtk-font-name=%s\n' "$large_font" > "$out/large-font/gtk-3.0/settings.ini"
 large=()
-for lang in en de ru ja; do
+for lang in "${large_languages[@]}"; do
     start "$lang" XDG_CONFIG_HOME="$out/large-font" || continue
     shot "$lang-large.png" 620x480
     large+=(-label "$lang  $large_font" "$lang-large.png")

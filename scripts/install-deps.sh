@@ -14,6 +14,8 @@ valgrind_packages=(valgrind)                          # make valgrind
 # reads the winget manifests back in their test.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl
                   wixl msitools python3-yaml)
+# What windows/build-wxwidgets.sh needs alone (make test starts it early, in the background).
+toolkit_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev gettext)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # bench/probes/measure-send, measure-window-send: the yardsticks
 release_packages=(git)                                # make release, reproducible-check: the source tarball, the clones
 
@@ -35,6 +37,7 @@ for arg in "$@"; do
         fuzz) packages+=("${fuzz_packages[@]}") ;;
         valgrind) packages+=("${valgrind_packages[@]}") ;;
         windows) packages+=("${windows_packages[@]}") ;;
+        toolkit) packages+=("${toolkit_packages[@]}") ;;
         measure) packages+=("${measure_packages[@]}") ;;
         release) packages+=("${release_packages[@]}") ;;
         *) packages+=("$arg") ;;

@@ -2,6 +2,10 @@
 # Runs a command on a private virtual display and stops the display afterwards.
 # Usage: with-xvfb.sh COMMAND [ARGS...]   (exit status is the command's)
 set -uo pipefail
+# Nothing the command starts (the display included) outlives it.
+if [ "${VOKRA_REAPED:-}" != "$PPID" ]; then
+    exec python3 "$(dirname "$0")/run-reaped.py" "$0" "$@"
+fi
 
 fdfile=$(mktemp)
 # -noreset: by default the server resets whenever its last client leaves, and

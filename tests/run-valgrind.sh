@@ -2,9 +2,10 @@
 # Runs the test programs that need no display under valgrind's memcheck and
 # prints each one's error and leak summary. Fails on any memory error or
 # definite leak. Full reports: BUILD_DIR/valgrind/<program>.log
-# Usage: run-valgrind.sh BUILD_DIR
+# Usage: run-valgrind.sh BUILD_DIR [PROGRAM...]   (PROGRAM: some of the list below)
 set -uo pipefail
 build_dir=$(realpath "$1")
+shift
 out="$build_dir/valgrind"
 mkdir -p "$out"
 
@@ -15,6 +16,7 @@ programs=(
     tests/cli_tests
     tests/demo/vokra_listener_decoder_tests
 )
+[ $# -gt 0 ] && programs=("$@")
 
 failed=0
 for program in "${programs[@]}"; do

@@ -43,6 +43,16 @@ if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
+# One build of a toolkit at a time (make test starts one in the background;
+# another checkout may be building the same): a second caller waits for the
+# first and takes its result.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
 
 # Only a build that is not cached yet needs the sources.
 default_archive="$project/../shared/third_party/wxWidgets-$wx_version.tar.xz"

@@ -8,7 +8,9 @@ import atexit
 import os
 import re
 import shutil
+import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -28,6 +30,7 @@ class WindowUnderTest:
             f.write(ini if ini is not None else "[Server]\nhost=%s\nport=%d\n" % (host, port))
         environment = {k: v for k, v in {**os.environ, **(env or {})}.items() if v is not None}
         self.process = subprocess.Popen([binary], cwd=self.dir, env=environment, stderr=stderr)
+        _started.append(self)
         self.app = None
 
     def wait_for_frame(self, seconds=15):
@@ -56,6 +59,20 @@ class WindowUnderTest:
     def close(self):
         end_process(self.process)
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+# Every window still open when the test ends (a failed assertion, SIGTERM from
+# a time-out) is closed on the way out, so none is left without its parent.
+_started = []
+
+
+def _close_all():
+    for window in _started:
+        window.close()
+
+
+atexit.register(_close_all)
+signal.signal(signal.SIGTERM, lambda number, _frame: sys.exit(128 + number))
 
 
 def end_process(process):

@@ -6,11 +6,15 @@
 # runs once, and the installer and the .zip come out whole. What ships is
 # signed (osslsigncode verify), the uninstaller too, once installed, and the MSI
 # with the custom-action DLL inside it.
+# The copy builds what ships, not the test programs: the suite this test is
+# part of builds and runs those.
 #
 #   fresh_build_test.sh BUILD_DIR
 #
-# BUILD_DIR is the test's own build, for its wine prefix; the copy is built
-# with the toolkit already in the cache (windows/build-wxwidgets.sh).
+# BUILD_DIR is the test's own build; the copy is built with the toolkit
+# already in the cache (windows/build-wxwidgets.sh). The installer runs in a
+# wine prefix of the test's own, so that the test runs beside the others,
+# which share the build's.
 set -uo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -62,7 +66,7 @@ check_packages() {
 }
 
 started=$(date +%s)
-if make -C "$copy" --no-print-directory windows JOBS=2 \
+if make -C "$copy" --no-print-directory windows JOBS=2 WINDOWS_CMAKE_ARGS=-DVOKRA_BUILD_TESTS=OFF \
         "SIGN_CERT=$keys/cert.pem" "SIGN_KEY=$keys/key.pem" > "$work/make.log" 2>&1; then
     echo "make windows in '$copy': $(( $(date +%s) - started )) s"
     check_packages "$work/make.log"
@@ -107,10 +111,10 @@ else
     fail "no MSI"
 fi
 
-# The uninstaller is written at install time: install into a folder of its
-# own in the build's wine prefix, look, and take it out again.
+# The uninstaller is written at install time: install, look, and take it out
+# again.
 if [ -n "$setup" ] && command -v wine >/dev/null; then
-    export WINEPREFIX=$build/wine-prefix
+    export WINEPREFIX=$work/wine-prefix
     wine_run() { "$project/windows/wine-run.sh" "$WINEPREFIX" "$@"; }
     target='C:\vokra-signed-test'
     installed=$WINEPREFIX/drive_c/vokra-signed-test
