@@ -18,18 +18,26 @@
 
 namespace
 {
-std::wstring Property(MSIHANDLE install, const wchar_t* name)
+// Windows Installer's string getters: asked once for the size, then for the text.
+template <typename Getter>
+std::wstring InstallerString(Getter get)
 {
     DWORD size = 0;
     wchar_t none[1] = L"";
-    if (MsiGetPropertyW(install, name, none, &size) != ERROR_MORE_DATA)
+    if (get(none, &size) != ERROR_MORE_DATA)
         return {};
     std::wstring value(size + 1, L'\0');
     size = static_cast<DWORD>(value.size());
-    if (MsiGetPropertyW(install, name, value.data(), &size) != ERROR_SUCCESS)
+    if (get(value.data(), &size) != ERROR_SUCCESS)
         return {};
     value.resize(size);
     return value;
+}
+
+std::wstring Property(MSIHANDLE install, const wchar_t* name)
+{
+    return InstallerString(
+        [&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); });
 }
 
 std::wstring Wide(const std::string& utf8)
@@ -120,16 +128,9 @@ bool Running(const std::wstring& program)
 
 std::wstring TargetPath(MSIHANDLE install, const wchar_t* folder)
 {
-    DWORD size = 0;
-    wchar_t none[1] = L"";
-    if (MsiGetTargetPathW(install, folder, none, &size) != ERROR_MORE_DATA)
-        return {};
-    std::wstring path(size + 1, L'\0');
-    size = static_cast<DWORD>(path.size());
-    if (MsiGetTargetPathW(install, folder, path.data(), &size) != ERROR_SUCCESS)
-        return {};
-    path.resize(size);
-    return path;
+    return InstallerString([&](wchar_t* buffer, DWORD* size) {
+        return MsiGetTargetPathW(install, folder, buffer, size);
+    });
 }
 } // namespace
 
