@@ -292,8 +292,20 @@ protected:
         return std::nullopt;
     }
 
+    // Starts the listener with `args` after its port file, then waits for
+    // its port; port_ stays 0 when none comes.
+    ListenerProcess& startListener(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--port-file", portFile_});
+        listener_.emplace(args);
+        port_ = waitForPort(*listener_).value_or(0);
+        return *listener_;
+    }
+
     std::filesystem::path dir_;
     std::string portFile_;
+    std::optional<ListenerProcess> listener_;
+    std::uint16_t port_ = 0;
 };
 
 TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnections)
@@ -347,20 +359,18 @@ std::string reportFor(const std::vector<std::string>& lines, const Client& clien
 // that never stops sending must be cut off once its packet's length is in.
 TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "3", "--idle-timeout",
-                              "0.5", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    ListenerProcess& listener
+        = startListener({"--max-connections", "3", "--idle-timeout", "0.5", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
 
-    Client silent(*port);
+    Client silent(port_);
     ASSERT_TRUE(silent.connected());
     silent.send(bytes({0x07, 0x00, 0x0B}));
-    Client good(*port);
+    Client good(port_);
     ASSERT_TRUE(good.connected());
     good.send(HelloPacket);
     good.finishSending();
-    Client flood(*port);
+    Client flood(port_);
     ASSERT_TRUE(flood.connected());
     flood.send(std::string(70000, 'A'));
     flood.finishSending();
@@ -415,13 +425,10 @@ class ListenerSplitTest : public ListenerProcessTest,
 TEST_P(ListenerSplitTest, ReportsTheSameBytesAlikeHoweverTheyArrive)
 {
     const SplitCase& c = GetParam();
-    ListenerProcess listener(
-        {"--port-file", portFile_, "--max-connections", "1", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    ListenerProcess& listener = startListener({"--max-connections", "1", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
 
-    Client client(*port);
+    Client client(port_);
     ASSERT_TRUE(client.connected());
     client.sendInParts(c.stream, c.cuts);
     client.finishSending();
@@ -457,21 +464,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ListenerProcessTest, ServesANoticeWhileOthersWait)
 {
     constexpr int waiting = 20;
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections",
-                              std::to_string(waiting + 1), "--idle-timeout", "2", "--timeout",
-                              "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    ListenerProcess& listener = startListener({"--max-connections", std::to_string(waiting + 1),
+                                               "--idle-timeout", "2", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
 
     std::vector<std::unique_ptr<Client>> idle;
     for (int i = 0; i < waiting; ++i)
     {
-        idle.push_back(std::make_unique<Client>(*port));
+        idle.push_back(std::make_unique<Client>(port_));
         ASSERT_TRUE(idle.back()->connected());
         idle.back()->send("\x0A");
     }
-    Client good(*port);
+    Client good(port_);
     ASSERT_TRUE(good.connected());
     good.send(HelloPacket);
 
@@ -488,46 +492,25 @@ TEST_F(ListenerProcessTest, ServesANoticeWhileOthersWait)
 }
 
 // Every byte that arrives restarts the idle time: a slow sender that never
-// pauses for the whole limit is heard out, however long it takes.
+// pauses for the whole limit is heard out, however long it takes. And the
+// window keeps its connection open while its result box is up: the notice is
+// reported once its bytes are in, with the connection still open.
 TEST_F(ListenerProcessTest, HearsOutASlowSender)
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout",
-                              "1.5", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    ListenerProcess& listener
+        = startListener({"--max-connections", "1", "--idle-timeout", "1.5", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
 
-    Client slow(*port);
+    Client slow(port_);
     ASSERT_TRUE(slow.connected());
     // Nine pauses of a fifth of the limit each: nearly twice the limit in all.
     slow.sendInParts(HelloPacket, everyByte(HelloPacket.size()), 300ms);
 
     const Finished done = listener.finish(30s);
-    EXPECT_TRUE(done.exited) << done.err;
-    EXPECT_EQ(reportFor(splitLines(done.out), slow), HelloReport) << done.out;
-}
-
-// The window keeps its connection open while its result box is up: a notice
-// is reported once its bytes are in, not dropped at the idle limit.
-TEST_F(ListenerProcessTest, ReportsACompleteNoticeWhileItsConnectionStaysOpen)
-{
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout",
-                              "0.5", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
-
-    Client held(*port);
-    ASSERT_TRUE(held.connected());
-    held.send(HelloPacket.substr(0, 3));
-    std::this_thread::sleep_for(100ms); // the header arrives in two parts
-    held.send(HelloPacket.substr(3));
-
-    const Finished done = listener.finish(30s);
     EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
     const std::vector<std::string> expected{
-        "listening on 127.0.0.1:" + std::to_string(*port),
-        "#1 from " + held.endpoint() + ": notice (10 bytes, code 11): \"Hello\"",
+        "listening on 127.0.0.1:" + std::to_string(port_),
+        "#1 from " + slow.endpoint() + ": " + HelloReport,
     };
     EXPECT_EQ(splitLines(done.out), expected);
 }
