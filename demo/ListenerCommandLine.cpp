@@ -111,10 +111,14 @@ Options:
 )";
     text += FormatOptionHelp(listenerOptions);
     text += R"(
+Connections are read side by side, each with its own idle limit; #N
+numbers them in the order they came, and each has its line once it is done.
+
 Output: "listening on HOST:PORT", then one line per connection, as soon
-as its packet is complete (the length in its header says when) or its
-stream ends; text is shown in the locale's encoding, with control
-characters and bytes that do not decode as \xHH. For example:
+as its packet is complete (the length in its header says when; bytes
+after that are not the packet's and are not read) or its stream ends;
+text is shown in the locale's encoding, with control characters and
+bytes that do not decode as \xHH. For example:
 )";
     // Indented as examples are in help texts.
     for (std::string_view rest = listenerOutputExample; !rest.empty();)

@@ -75,7 +75,7 @@ int OpenListener(const in_addr& host, unsigned port, sockaddr_in& bound)
         close(fd);
         return -1;
     }
-    if (listen(fd, 16) != 0)
+    if (listen(fd, SOMAXCONN) != 0)
     {
         SayFailed("listen");
         close(fd);

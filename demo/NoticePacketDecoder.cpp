@@ -183,13 +183,15 @@ std::string EscapeText(std::string_view text)
     return out;
 }
 
-bool IsPacketComplete(std::string_view bytes)
+std::size_t PacketBytesWanted(std::string_view start)
 {
-    if (bytes.size() < HeaderBytes)
-        return false;
-    const std::size_t declared = LittleEndian16(bytes, 0);
+    if (start.size() < HeaderBytes)
+        return HeaderBytes - start.size();
+    const std::size_t declared = LittleEndian16(start, 0);
     // A length below the smallest packet is wrong however many bytes follow.
-    return declared < MinPacketBytes || bytes.size() >= declared;
+    if (declared < MinPacketBytes || start.size() >= declared)
+        return 0;
+    return declared - start.size();
 }
 
 std::string HexDump(std::string_view bytes, std::size_t maxBytes)

@@ -19,10 +19,10 @@ namespace vokra::demo
 enum class PacketVerdict
 {
     Ok,
-    Empty,        // the connection carried no bytes at all
-    Truncated,    // header incomplete, or fewer bytes than the length field says
-    WrongLength,  // length field disagrees with what arrived (extra bytes, or impossible value)
-    WrongCommand, // command code is not the notice code
+    Empty,     // the connection carried no bytes at all
+    Truncated, // header incomplete, or fewer bytes than the length field says
+    WrongLength, // length field disagrees with the bytes judged (more of them, or an impossible value)
+    WrongCommand,      // command code is not the notice code
     MissingTerminator, // last byte is not zero
     ZeroInText,        // a zero byte before the terminator
     TextTooLong,       // well-formed, but longer than any sender may produce
@@ -44,10 +44,11 @@ struct DecodedPacket
 
 DecodedPacket DecodeNoticePacket(std::string_view bytes);
 
-// Whether the first bytes of a connection already hold all that the header's
-// length says the packet has (or a length no more bytes could make right), so
-// it can be judged without waiting for the end of the stream.
-bool IsPacketComplete(std::string_view bytes);
+// How many bytes past `start`, the first bytes of a connection, the packet
+// still needs before it can be judged without waiting for the end of the
+// stream: the rest of the header, then the rest of what its length says.
+// 0 once they are all there, or once the length is one no packet can have.
+std::size_t PacketBytesWanted(std::string_view start);
 
 // Short stable name of a verdict ("ok", "missing terminator", ...), for
 // scripts that match on it.

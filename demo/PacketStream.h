@@ -1,32 +1,21 @@
 #pragma once
 
-#include <chrono>
+#include "ConnectionReport.h"
+#include "PacketFrame.h"
+
 #include <optional>
-#include <string>
 
 namespace vokra::demo
 {
-// How reading one connection's packet ended.
-enum class ReadEnd
+// What one read of a connection brought.
+struct StreamRead
 {
-    PacketComplete,
-    EndOfStream,
-    Idle,
-    ListenerTimeout,
-    Stopping,
-    Error
+    bool gotBytes = false;      // some of the packet arrived
+    std::optional<ReadEnd> end; // set once the connection is done
+    int error = 0;              // the system's code when `end` is Error
 };
 
-struct ConnectionRead
-{
-    ReadEnd end = ReadEnd::EndOfStream;
-    std::string bytes;
-    int error = 0; // the system's code when Error
-};
-
-// Reads connection `fd` until its packet is complete or its stream ends, it
-// stays silent for `idle`, `deadline` passes, or `stopFd` becomes readable.
-ConnectionRead ReadConnection(int fd, std::chrono::steady_clock::duration idle,
-                              std::optional<std::chrono::steady_clock::time_point> deadline,
-                              int stopFd);
+// Reads what has arrived on the non-blocking connection `fd` into `frame`,
+// never more than the packet still needs, so bytes past its end stay unread.
+StreamRead ReadArrived(int fd, PacketFrame& frame);
 } // namespace vokra::demo

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uselocale(previous);
     // Complete exactly when more bytes could not change the verdict.
     Require(
-        IsPacketComplete(bytes)
+        (PacketBytesWanted(bytes) == 0)
         == (packet.verdict != PacketVerdict::Truncated && packet.verdict != PacketVerdict::Empty));
     if (packet.verdict == PacketVerdict::Ok)
     {

@@ -133,7 +133,7 @@ from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)
 [ "$from_stdin" = "$from_args" ] || fail "dry run from standard input: $from_stdin"
 
 # A full accept queue: --timeout bounds the wait for the connection.
-python3 "$here/../e2e/full_queue_peer.py" 30 > "$work/full.port" &
+python3 "$here/../support/notice_peer.py" --hold-queue 30 127.0.0.1 "$work/full.port" "$work/full.log" 30 &
 pids+=($!)
 wait_for_file "$work/full.port" 10
 start=$(date +%s%N)

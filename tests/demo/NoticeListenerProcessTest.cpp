@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -222,6 +224,22 @@ public:
     }
     void finishSending() { shutdown(fd_, SHUT_WR); }
 
+    // Sends `bytes` with a pause at each of `cuts`, each part in a segment of its own.
+    void sendInParts(const std::string& bytes, const std::vector<std::size_t>& cuts,
+                     std::chrono::milliseconds pause = 100ms)
+    {
+        const int on = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        std::size_t from = 0;
+        for (const std::size_t cut : cuts)
+        {
+            send(bytes.substr(from, cut - from));
+            std::this_thread::sleep_for(pause);
+            from = cut;
+        }
+        send(bytes.substr(from));
+    }
+
     // The "from" part the listener prints for this client.
     std::string endpoint() const { return "127.0.0.1:" + std::to_string(localPort_); }
 
@@ -274,8 +292,20 @@ protected:
         return std::nullopt;
     }
 
+    // Starts the listener with `args` after its port file, then waits for
+    // its port; port_ stays 0 when none comes.
+    ListenerProcess& startListener(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), {"--port-file", portFile_});
+        listener_.emplace(args);
+        port_ = waitForPort(*listener_).value_or(0);
+        return *listener_;
+    }
+
     std::filesystem::path dir_;
     std::string portFile_;
+    std::optional<ListenerProcess> listener_;
+    std::uint16_t port_ = 0;
 };
 
 TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnections)
@@ -315,24 +345,32 @@ TEST_F(ListenerProcessTest, ReportsGoodAndMalformedPacketThenExitsAfterMaxConnec
     EXPECT_EQ(splitLines(done.out), expected);
 }
 
-// A client that never finishes must not block the ones queued behind it, and
-// one that never stops sending must be cut off.
+// The line the listener printed about `client`, without its "#N from ...: ".
+std::string reportFor(const std::vector<std::string>& lines, const Client& client)
+{
+    const std::string from = " from " + client.endpoint() + ": ";
+    for (const std::string& line : lines)
+        if (const auto at = line.find(from); line.rfind('#', 0) == 0 && at != std::string::npos)
+            return line.substr(at + from.size());
+    return "(no line from " + client.endpoint() + ")";
+}
+
+// A client that never finishes must not block the ones beside it, and one
+// that never stops sending must be cut off once its packet's length is in.
 TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "3", "--idle-timeout",
-                              "0.5", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    ListenerProcess& listener
+        = startListener({"--max-connections", "3", "--idle-timeout", "0.5", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
 
-    Client silent(*port);
+    Client silent(port_);
     ASSERT_TRUE(silent.connected());
     silent.send(bytes({0x07, 0x00, 0x0B}));
-    Client good(*port);
+    Client good(port_);
     ASSERT_TRUE(good.connected());
     good.send(HelloPacket);
     good.finishSending();
-    Client flood(*port);
+    Client flood(port_);
     ASSERT_TRUE(flood.connected());
     flood.send(std::string(70000, 'A'));
     flood.finishSending();
@@ -342,40 +380,137 @@ TEST_F(ListenerProcessTest, DropsSilentAndOversizedClientsAndServesTheOthers)
     EXPECT_EQ(done.exitCode, 0) << done.err;
     const auto lines = splitLines(done.out);
     ASSERT_EQ(lines.size(), 4u) << done.out;
-    EXPECT_EQ(
-        lines[1],
-        "#1 from " + silent.endpoint()
-            + ": dropped (idle for 0.5 s with the packet incomplete): 3 bytes so far: 07 00 0B");
-    EXPECT_EQ(lines[2], "#2 from " + good.endpoint() + ": notice (10 bytes, code 11): \"Hello\"");
-    // Cut off once the length its first two bytes claim ("AA": 16705) is in.
-    EXPECT_EQ(lines[3].rfind("#3 from " + flood.endpoint()
-                                 + ": malformed packet (wrong length: length field says 16705): ",
-                             0),
+    EXPECT_EQ(reportFor(lines, silent),
+              "dropped (idle for 0.5 s with the packet incomplete): 3 bytes so far: 07 00 0B");
+    EXPECT_EQ(reportFor(lines, good), "notice (10 bytes, code 11): \"Hello\"");
+    // Its first two bytes ("AA") claim 16705; those are its packet, the rest is not.
+    EXPECT_EQ(reportFor(lines, flood)
+                  .rfind("malformed packet (wrong command code: 16705, expected "
+                         "11): 16705 bytes: 41 41 41 41 ",
+                         0),
               0u)
-        << lines[3].substr(0, 200);
+        << reportFor(lines, flood).substr(0, 200);
+    EXPECT_NE(reportFor(lines, flood).find("... (+16545 more)"), std::string::npos);
 }
 
-// The window keeps its connection open while its result box is up: a notice
-// is reported once its bytes are in, not dropped at the idle limit.
-TEST_F(ListenerProcessTest, ReportsACompleteNoticeWhileItsConnectionStaysOpen)
+// TCP keeps no boundaries between writes: the same bytes, cut anywhere,
+// make the same report.
+struct SplitCase
 {
-    ListenerProcess listener({"--port-file", portFile_, "--max-connections", "1", "--idle-timeout",
-                              "0.5", "--timeout", "20"});
-    ASSERT_TRUE(listener.started());
-    const auto port = waitForPort(listener);
-    ASSERT_TRUE(port.has_value()) << "no port file from the listener";
+    const char* name;
+    std::string stream;
+    std::vector<std::size_t> cuts; // where a pause falls
+    std::string report;
+};
 
-    Client held(*port);
-    ASSERT_TRUE(held.connected());
-    held.send(HelloPacket.substr(0, 3));
-    std::this_thread::sleep_for(100ms); // the header arrives in two parts
-    held.send(HelloPacket.substr(3));
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::size_t> everyByte(std::size_t count)
+{
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < count; ++i)
+        cuts.push_back(i);
+    return cuts;
+}
+
+const std::string HelloReport = "notice (10 bytes, code 11): \"Hello\"";
+const std::string ShortLengthReport
+    = "malformed packet (wrong length: length field says 3, below the minimum 5): 4 bytes: 03 00 "
+      "0B 00";
+
+class ListenerSplitTest : public ListenerProcessTest,
+                          public ::testing::WithParamInterface<SplitCase>
+{};
+
+TEST_P(ListenerSplitTest, ReportsTheSameBytesAlikeHoweverTheyArrive)
+{
+    const SplitCase& c = GetParam();
+    ListenerProcess& listener = startListener({"--max-connections", "1", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
+
+    Client client(port_);
+    ASSERT_TRUE(client.connected());
+    client.sendInParts(c.stream, c.cuts);
+    client.finishSending();
+
+    const Finished done = listener.finish(30s);
+    EXPECT_TRUE(done.exited) << done.err;
+    EXPECT_EQ(reportFor(splitLines(done.out), client), c.report) << done.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListenerSplitTest,
+    ::testing::Values(
+        SplitCase{"MoreAfterThePacketInOneWrite", HelloPacket + "XX", {}, HelloReport},
+        SplitCase{"MoreAfterThePacketAfterAPause", HelloPacket + "XX", {10}, HelloReport},
+        SplitCase{"PauseInsideThePacket", HelloPacket + "XX", {6}, HelloReport},
+        SplitCase{"ByteByByte", HelloPacket + "XX", everyByte(12), HelloReport},
+        SplitCase{"ImpossibleLengthInOneWrite",
+                  bytes({0x03, 0x00, 0x0B, 0x00, 'a', 'b'}),
+                  {},
+                  ShortLengthReport},
+        SplitCase{"ImpossibleLengthByteByByte", bytes({0x03, 0x00, 0x0B, 0x00, 'a', 'b'}),
+                  everyByte(6), ShortLengthReport},
+        SplitCase{"StreamEndsInsideThePacket",
+                  HelloPacket.substr(0, 7),
+                  {2, 5},
+                  "malformed packet (truncated: length field says 10): 7 bytes: 0A 00 0B 00 48 "
+                  "65 6C"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Connections are read side by side: twenty that sent a byte each and wait
+// (more than a queue of 16 holds) neither keep a notice waiting behind them
+// nor keep it from being taken.
+TEST_F(ListenerProcessTest, ServesANoticeWhileOthersWait)
+{
+    constexpr int waiting = 20;
+    ListenerProcess& listener = startListener({"--max-connections", std::to_string(waiting + 1),
+                                               "--idle-timeout", "2", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
+
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < waiting; ++i)
+    {
+        idle.push_back(std::make_unique<Client>(port_));
+        ASSERT_TRUE(idle.back()->connected());
+        idle.back()->send("\x0A");
+    }
+    Client good(port_);
+    ASSERT_TRUE(good.connected());
+    good.send(HelloPacket);
+
+    const Finished done = listener.finish(30s);
+    EXPECT_TRUE(done.exited) << done.err;
+    const auto lines = splitLines(done.out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(waiting + 2)) << done.out;
+    // Reported first, while every other connection is still open.
+    EXPECT_EQ(lines[1],
+              "#" + std::to_string(waiting + 1) + " from " + good.endpoint() + ": " + HelloReport);
+    for (const auto& client : idle)
+        EXPECT_EQ(reportFor(lines, *client),
+                  "dropped (idle for 2 s with the packet incomplete): 1 bytes so far: 0A");
+}
+
+// Every byte that arrives restarts the idle time: a slow sender that never
+// pauses for the whole limit is heard out, however long it takes. And the
+// window keeps its connection open while its result box is up: the notice is
+// reported once its bytes are in, with the connection still open.
+TEST_F(ListenerProcessTest, HearsOutASlowSender)
+{
+    ListenerProcess& listener
+        = startListener({"--max-connections", "1", "--idle-timeout", "1.5", "--timeout", "20"});
+    ASSERT_NE(port_, 0) << "no port file from the listener";
+
+    Client slow(port_);
+    ASSERT_TRUE(slow.connected());
+    // Nine pauses of a fifth of the limit each: nearly twice the limit in all.
+    slow.sendInParts(HelloPacket, everyByte(HelloPacket.size()), 300ms);
 
     const Finished done = listener.finish(30s);
     EXPECT_TRUE(done.exited) << "listener did not exit by itself; stderr: " << done.err;
     const std::vector<std::string> expected{
-        "listening on 127.0.0.1:" + std::to_string(*port),
-        "#1 from " + held.endpoint() + ": notice (10 bytes, code 11): \"Hello\"",
+        "listening on 127.0.0.1:" + std::to_string(port_),
+        "#1 from " + slow.endpoint() + ": " + HelloReport,
     };
     EXPECT_EQ(splitLines(done.out), expected);
 }

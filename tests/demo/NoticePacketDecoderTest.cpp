@@ -1,4 +1,5 @@
 #include "NoticePacketDecoder.h"
+#include "PacketFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -211,38 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\\xF4\\x90\\x80\\x80\\xED\\xA0\\x80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// --- when a packet is complete -----------------------------------------------
+// --- where a connection's packet ends ---------------------------------------
 
-struct CompleteCase
+struct FrameCase
 {
     const char* name;
-    std::string input;
-    bool complete;
+    std::string arrived;     // everything the connection sent
+    std::size_t packetBytes; // how many of them are the packet's
+    std::size_t wanted;      // what the packet needs after them
 };
 
-void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
 
-class CompleteTable : public ::testing::TestWithParam<CompleteCase>
+class FrameTable : public ::testing::TestWithParam<FrameCase>
 {};
 
-TEST_P(CompleteTable, KnowsFromTheHeader)
+// In one read or byte by byte, the frame takes the same packet and no more.
+TEST_P(FrameTable, TakesThePacketAndNothingPastIt)
 {
-    EXPECT_EQ(vokra::demo::IsPacketComplete(GetParam().input), GetParam().complete);
+    const FrameCase& c = GetParam();
+    vokra::demo::PacketFrame whole;
+    EXPECT_EQ(whole.Take(c.arrived), c.packetBytes);
+    vokra::demo::PacketFrame bytewise;
+    std::size_t taken = 0;
+    for (char byte : c.arrived)
+        taken += bytewise.Take(std::string_view(&byte, 1));
+    EXPECT_EQ(taken, c.packetBytes);
+    for (const auto* frame : {&whole, &bytewise})
+    {
+        EXPECT_EQ(frame->Bytes(), c.arrived.substr(0, c.packetBytes));
+        EXPECT_EQ(frame->Wanted(), c.wanted);
+        EXPECT_EQ(frame->Complete(), c.wanted == 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CompleteTable,
-    ::testing::Values(CompleteCase{"Nothing", "", false},
-                      CompleteCase{"LengthOnly", bytes({0x0A, 0x00}), false},
-                      CompleteCase{"HeaderOnly", HelloPacket.substr(0, 4), false},
-                      CompleteCase{"OneByteShort", HelloPacket.substr(0, 9), false},
-                      CompleteCase{"Whole", HelloPacket, true},
-                      CompleteCase{"ExtraBytes", HelloPacket + "x", true},
+    Cases, FrameTable,
+    ::testing::Values(FrameCase{"Nothing", "", 0, 4},
+                      FrameCase{"LengthOnly", bytes({0x0A, 0x00}), 2, 2},
+                      FrameCase{"HeaderOnly", HelloPacket.substr(0, 4), 4, 6},
+                      FrameCase{"OneByteShort", HelloPacket.substr(0, 9), 9, 1},
+                      FrameCase{"Whole", HelloPacket, 10, 0},
+                      FrameCase{"MoreAfterThePacket", HelloPacket + "XX", 10, 0},
                       // Lengths no packet can have: wrong however many bytes follow.
-                      CompleteCase{"LengthBelowTheSmallestPacket", bytes({0x04, 0x00, 0x0B, 0x00}),
-                                   true},
-                      CompleteCase{"LengthZero", bytes({0x00, 0x00, 0x0B, 0x00}), true},
-                      CompleteCase{"HighLengthByte", bytes({0x0A, 0x01, 0x0B, 0x00, 'H'}), false}),
+                      FrameCase{"LengthBelowTheSmallestPacket",
+                                bytes({0x04, 0x00, 0x0B, 0x00, 'H', 0x00}), 4, 0},
+                      FrameCase{"LengthZero", bytes({0x00, 0x00, 0x0B, 0x00}), 4, 0},
+                      FrameCase{"HighLengthByte", bytes({0x0A, 0x01, 0x0B, 0x00, 'H'}), 5, 261}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- report lines -------------------------------------------------------------

@@ -12,10 +12,11 @@ source "$here/e2e-harness.sh"
 start_scratch
 
 # The server keeps the connection waiting for 4 s, then takes it.
-python3 "$here/late_accept_peer.py" 4 40 > "$work/peer.log" &
+python3 "$here/../support/notice_peer.py" --hold-queue 4 --packet-end 127.0.0.1 "$work/peer.port" \
+    "$work/peer.log" 40 > "$work/peer.out" &
 pids+=($!)
-wait_for_file "$work/peer.log" 10
-printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(head -n1 "$work/peer.log")" > "$work/notice.ini"
+wait_for_file "$work/peer.port" 10
+printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(cat "$work/peer.port")" > "$work/notice.ini"
 (cd "$work" && exec "$binary") &
 tool=$!
 pids+=("$tool")
@@ -26,11 +27,11 @@ press_in_window "$window" H i Tab Return
 sleep 0.3
 press_in_window "$window" F1
 about=$(wait_window '^About$' 15) || { echo "FAIL: F1 opened no About box during the send"; exit 1; }
-grep -q '^taken$' "$work/peer.log" && fail "the server took the connection before About was up"
+grep -q '^accepting$' "$work/peer.out" && fail "the server took the connection before About was up"
 
 # A connection the queue had no room for is retried by the system after 1, 3, 7 s...
-for _ in $(seq 1 200); do grep -q '^notice ' "$work/peer.log" && break; sleep 0.1; done
-grep -q '^notice 07000b00486900$' "$work/peer.log" \
+for _ in $(seq 1 200); do [ -s "$work/peer.log" ] && break; sleep 0.1; done
+grep -q '^07000b00486900$' "$work/peer.log" \
     || fail "no notice while About was up; the server saw: $(tr '\n' ' ' < "$work/peer.log")"
 xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || fail "About closed by itself"
 xdotool search --onlyvisible --name '^(Info|Error)$' >/dev/null 2>&1 && fail "a result box on top of About"

@@ -41,7 +41,7 @@ fi
 
 # 2. Closing while the connection hangs: a second press does nothing, and the
 #    program ends at once (the connection alone would wait 600 seconds).
-python3 "$here/full_queue_peer.py" 60 > "$work/peer.port" &
+python3 "$here/../support/notice_peer.py" --hold-queue 60 127.0.0.1 "$work/peer.port" "$work/peer.log" 60 &
 pids+=($!)
 wait_for_file "$work/peer.port" 10
 if start_tool "$(cat "$work/peer.port")"; then

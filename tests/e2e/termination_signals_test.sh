@@ -13,7 +13,7 @@ source "$here/e2e-harness.sh"
 start_scratch
 
 # A peer that never accepts, for a send that stays pending.
-python3 "$here/full_queue_peer.py" 300 > "$work/stuck.port" &
+python3 "$here/../support/notice_peer.py" --hold-queue 300 127.0.0.1 "$work/stuck.port" "$work/stuck.log" 300 &
 pids+=($!)
 wait_for_file "$work/stuck.port" 10 || { echo "FAIL: no stuck peer"; exit 1; }
 # A listener that takes every notice.

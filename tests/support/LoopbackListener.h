@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-// A real TCP peer on this machine that records what each connection sends.
+// The test peer: a real TCP listener on this machine that records what each
+// connection sends (tests, and the benchmark probes under bench/probes/).
 // Connections are taken one at a time and read to the end of the stream.
 // Everything it does is bounded: it stops by itself after `lifetime`.
 class LoopbackListener
@@ -62,7 +63,7 @@ public:
     {
         sockaddr_storage addr{};
         const SocketLength size = AddressAt(options.port, addr);
-        fd = socket(addr.ss_family, SOCK_STREAM, 0);
+        fd = OpenStreamSocket(addr.ss_family);
         AllowQuickRebind(fd);
         if (addr.ss_family == AF_INET6)
             SetSocketOption(fd, IPPROTO_IPV6, IPV6_V6ONLY, 0);
@@ -93,6 +94,10 @@ public:
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
     std::uint16_t Port() const { return port; }
+
+    // The listening socket, for a caller that takes connections itself
+    // (made with `accept` false): the benchmark probes time their own reads.
+    SocketHandle Handle() const { return fd; }
 
     std::vector<Connection> Connections() const
     {
@@ -135,7 +140,7 @@ public:
         {
             sockaddr_storage addr{};
             const SocketLength size = AddressAt(port, addr);
-            const SocketHandle client = socket(addr.ss_family, SOCK_STREAM, 0);
+            const SocketHandle client = OpenStreamSocket(addr.ss_family);
             MakeNonBlocking(client);
             connect(client, reinterpret_cast<sockaddr*>(&addr), size);
             fillers.push_back(client);

@@ -17,6 +17,7 @@ inline const bool winsockStarted = [] {
     return WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }();
 
+inline SocketHandle OpenStreamSocket(int family) { return socket(family, SOCK_STREAM, 0); }
 inline void CloseSocket(SocketHandle s) { closesocket(s); }
 inline int PollSockets(PollEntry* entries, unsigned count, int milliseconds)
 {
@@ -43,6 +44,11 @@ using PollEntry = pollfd;
 using SocketLength = socklen_t;
 constexpr SocketHandle NoSocket = -1;
 
+// Not inherited: a peer must not stay open in a program a test starts.
+inline SocketHandle OpenStreamSocket(int family)
+{
+    return socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 inline void CloseSocket(SocketHandle s) { close(s); }
 inline int PollSockets(PollEntry* entries, unsigned count, int milliseconds)
 {

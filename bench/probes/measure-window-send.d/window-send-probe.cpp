@@ -11,7 +11,9 @@
  * presses Return again for the result box and waits for the tool to close the
  * connection. Prints "run KEY_US FLOOR_US X_ROUND_TRIP_US" for each measured
  * run. */
-#define _GNU_SOURCE
+/* First: X11's headers define None, a name the peer uses. */
+#include "LoopbackListener.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -25,7 +27,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../loopback-listener.h"
 
 static long long now_ns(void)
 {
@@ -110,10 +111,11 @@ int main(int argc, char** argv)
     const size_t bytes = (size_t)atoi(argv[1]);
     const int runs = atoi(argv[2]), warmup = atoi(argv[3]);
 
-    unsigned port = 0;
-    const int listener = listen_on_loopback(0, &port);
-    if (listener < 0)
-        die("listen");
+    LoopbackListener::Options options;
+    options.accept = false; /* this probe takes each connection and times it */
+    LoopbackListener listening(options);
+    const int listener = listening.Handle();
+    const unsigned port = listening.Port();
     int on = 1;
     setsockopt(listener, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     struct sockaddr_in addr = {0};

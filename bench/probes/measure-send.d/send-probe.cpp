@@ -7,7 +7,8 @@
  * (once per argument). Prints
  *   us=<start to last byte, microseconds> rss_kb=<the sender's peak RSS>
  * and fails if the bytes do not all arrive within 5 seconds. */
-#define _GNU_SOURCE
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,7 +22,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../loopback-listener.h"
 
 static long long now_us(void)
 {
@@ -38,13 +38,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const long want = atol(argv[1]);
-    unsigned listener_port = 0;
-    const int listener = listen_on_loopback(SOCK_CLOEXEC, &listener_port);
-    if (listener < 0)
-    {
-        perror("listen");
-        return 1;
-    }
+    LoopbackListener::Options options;
+    options.accept = false; /* this probe takes the connection and times it */
+    LoopbackListener listening(options);
+    const int listener = listening.Handle();
+    const unsigned listener_port = listening.Port();
     char port[16];
     snprintf(port, sizeof port, "%u", listener_port);
     for (int i = 3; i < argc; ++i)
@@ -52,7 +50,7 @@ int main(int argc, char** argv)
         char* at = strstr(argv[i], "{port}");
         if (at)
         {
-            char* replaced = malloc(strlen(argv[i]) + sizeof port);
+            char* replaced = static_cast<char*>(malloc(strlen(argv[i]) + sizeof port));
             sprintf(replaced, "%.*s%s%s", (int)(at - argv[i]), argv[i], port, at + 6);
             argv[i] = replaced;
         }
