@@ -74,9 +74,6 @@ public:
         std::string previous;
     };
 
-    // The folder to name in LOCPATH for a program the test starts.
-    const std::filesystem::path& Folder() const { return folder.path; }
-
 private:
     pid_t StartLocaledef(const std::string& name) const
     {
