@@ -17,10 +17,9 @@ namespace
 constexpr double LayoutFontPoints = 10.0;
 constexpr double LayoutDpi = 96.0;
 
-// Each step that grows the scale to fit a text; a hundredth of a step is
-// below a pixel for any row this window has.
-constexpr double GrowthStep = 0.001;
-constexpr int MaxGrowthSteps = 10000;
+// Far below a pixel, far above a double's error on these lengths: keeps a
+// factor computed to sit on a rounding point on the side it was meant for.
+constexpr double RoundingMargin = 1e-6;
 } // namespace
 
 double TextScaleFactor()
@@ -62,9 +61,19 @@ LayoutScale::LayoutScale(const wxWindow* window)
 
 void LayoutScale::GrowToFit(int textWidth, int layoutWidth, int layoutGap)
 {
-    for (int step = 0;
-         step < MaxGrowthSteps && textWidth + (*this)(layoutGap) > (*this)(layoutWidth); ++step)
-        factor += GrowthStep;
+    if (textWidth + (*this)(layoutGap) <= (*this)(layoutWidth) || layoutWidth <= layoutGap)
+        return;
+    // Lengths round to the nearest pixel. The row is `row` pixels wide from
+    // the factor (row - 1/2) / layoutWidth on, and its gap is narrowest
+    // there; so the answer is that factor for the narrowest row that holds
+    // the text and the gap, row - round(layoutGap (row - 1/2) / layoutWidth)
+    // >= textWidth, which comes to this bound:
+    const long long width = layoutWidth;
+    const long long gap = layoutGap;
+    const long long narrowestRow = (width * (2LL * textWidth - 1) - gap) / (2 * (width - gap)) + 1;
+    // And wider than now: at this width the gap only widens as the factor grows.
+    const long long row = std::max(narrowestRow, static_cast<long long>((*this)(layoutWidth)) + 1);
+    factor = (static_cast<double>(row) - 0.5 + RoundingMargin) / layoutWidth;
 }
 
 void LayoutScale::Limit(const wxSize& layoutSize, const wxSize& room)

@@ -13,10 +13,12 @@ class LayoutScale
 {
 public:
     explicit LayoutScale(const wxWindow* window);
+    explicit LayoutScale(double factor) : factor(factor) {}
 
     // Text grows faster than its point size (hinting, rounding): scales up
-    // further, if need be, until a text `textWidth` pixels wide, plus a gap
-    // of `layoutGap`, fits a row of `layoutWidth`, both in layout pixels.
+    // further, if need be, to the smallest factor at which a text
+    // `textWidth` pixels wide, plus a gap of `layoutGap` layout pixels, fits
+    // a row `layoutWidth` layout pixels wide, each length rounded as drawn.
     void GrowToFit(int textWidth, int layoutWidth, int layoutGap);
 
     // Scales down, if need be, so that `layoutSize` fits `room`; never below

@@ -84,6 +84,12 @@ VokraNoticeFrame::VokraNoticeFrame(wxWindow* parent, wxWindowID /*id*/)
 #endif
 }
 
+VokraNoticeFrame::~VokraNoticeFrame()
+{
+    // Before the window goes: from here on the send posts it nothing.
+    send.reset();
+}
+
 LayoutScale VokraNoticeFrame::ChooseLayoutScale() const
 {
     // The server row holds any dotted IPv4 address and any port whole, at
@@ -195,4 +201,13 @@ void VokraNoticeFrame::EndQuietly(bool boxWasOpen)
     }
     // The dismissed box's handler is still on the stack: close once it is done.
     CallAfter([this] { Close(false); });
+}
+
+void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // Closing never waits for a send: cancelled, its worker ends at once (a
+    // name lookup that hangs is left to finish alone), and its outcome is
+    // never shown. Then the toolkit's own close destroys the window.
+    send.reset();
+    event.Skip();
 }

@@ -50,6 +50,7 @@ private:
     void CreateMenuBar();
     void BindHandlers();
     void ShowServerSettings(wxWindow* serverLabel, wxWindow* portLabel);
+    void OnCloseWindow(wxCloseEvent& event);
 
     // VokraNoticeFrameMessageGuard.cpp
     void OnMessageTextChanged(wxCommandEvent& event);
@@ -59,7 +60,6 @@ private:
     void OnSendButtonKeyDown(wxKeyEvent& event);
     void OnSendFinished(wxThreadEvent& event);
     void ShowSendResult();
-    void OnCloseWindow(wxCloseEvent& event);
     // VokraNoticeFrameMenu.cpp
     void OnQuitCommand(wxCommandEvent& event);
     void OnAboutCommand(wxCommandEvent& event);

@@ -13,12 +13,6 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
-VokraNoticeFrame::~VokraNoticeFrame()
-{
-    // Before the window goes: from here on the send posts it nothing.
-    send.reset();
-}
-
 void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
 {
     // One send at a time: a press while one is under way does nothing.
@@ -76,15 +70,6 @@ void VokraNoticeFrame::ShowSendResult()
 
     if (alive && !IsBeingDeleted() && focusBeforeSend && focusBeforeSend->IsEnabled())
         focusBeforeSend->SetFocus();
-}
-
-void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)
-{
-    // Closing never waits for a send: cancelled, its worker ends at once (a
-    // name lookup that hangs is left to finish alone), and its outcome is
-    // never shown. Then the toolkit's own close destroys the window.
-    send.reset();
-    event.Skip();
 }
 
 void VokraNoticeFrame::OnSendButtonKeyDown(wxKeyEvent& event)

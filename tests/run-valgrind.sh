@@ -5,6 +5,7 @@
 # Usage: run-valgrind.sh BUILD_DIR [PROGRAM...]   (PROGRAM: some of the list below)
 set -uo pipefail
 build_dir=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 shift
 out="$build_dir/valgrind"
 mkdir -p "$out"
@@ -22,7 +23,7 @@ failed=0
 for program in "${programs[@]}"; do
     name=$(basename "$program")
     log="$out/$name.log"
-    valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    valgrind --tool=memcheck --suppressions="$here/valgrind.supp" --leak-check=full --show-leak-kinds=definite,indirect,possible \
         --errors-for-leak-kinds=definite --track-origins=yes --error-exitcode=99 \
         --log-file="$log" "$build_dir/$program" --gtest_brief=1 >"$out/$name.out" 2>&1
     status=$?

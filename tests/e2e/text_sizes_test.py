@@ -7,8 +7,9 @@ too long ends in "…" with the whole host in the label's accessible name and
 tooltip, no two controls overlap, and the window fits the screen. A table of
 Sans 8, 10, 11, 13, 16 and 20 and GDK_DPI_SCALE 1.25, 1.5 and 2, by 13
 languages (one language of each size shows the long host), and Sans 48 on a
-1024x768 screen of its own: the window shrinks to the screen, its labels end
-in "…", and Send is on the screen.
+1024x768 screen of its own whose panels leave a smaller work area: the window
+shrinks to the work area, not the screen, its labels end in "…", and Send is
+on the screen.
 
 Usage: text_sizes_test.py BINARY   (inside run-with-atspi.sh, on a display)
 """
@@ -19,10 +20,14 @@ import sys
 from window_under_test import (CLIENT_SIZE, LAYOUT, Screenshot, TextSize, WindowUnderTest, check_label,
                                check_label_row, desktop_font, extents, finish, is_cut, layout_factor,
                                scaled, text_sizes)
+from work_area import set_work_area
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = (1280, 1024)
 SMALL_SCREEN = (1024, 768)
+# A 32-pixel dock at the left and a 24-pixel panel at the top, and 32
+# pixels at the bottom: (x, y, width, height).
+SMALL_WORK_AREA = (32, 24, 992, 712)
 ADDRESS = "192.168.100.200"
 LONG_HOST = "notice-server.branch-office.example.com"
 # Text grows a little faster than its point size: the layout may be scaled
@@ -65,7 +70,7 @@ def check_button_text(screen, button, size):
     return problems
 
 
-def check_window(window, frame, size, host, screen_size=SCREEN, display=None):
+def check_window(window, frame, size, host, area=(0, 0) + SCREEN, display=None):
     problems = []
     screen = Screenshot(display=display)
     panel = window.find(frame, "panel")
@@ -73,15 +78,16 @@ def check_window(window, frame, size, host, screen_size=SCREEN, display=None):
     factor = layout_factor(panel)
 
     # The client area and the controls, scaled as a whole: as much as the
-    # font at least, unless the window would not fit the screen.
+    # font at least, unless the window would not fit the work area.
     fx, fy, fw, fh = extents(frame)
-    if fx < 0 or fy < 0 or fx + fw > screen_size[0] or fy + fh > screen_size[1]:
-        problems.append("window %s does not fit a %dx%d screen" % ((fx, fy, fw, fh), screen_size[0], screen_size[1]))
+    ax, ay, aw, ah = area
+    if fx < ax or fy < ay or fx + fw > ax + aw or fy + fh > ay + ah:
+        problems.append("window %s does not fit the work area %s" % ((fx, fy, fw, fh), area))
     shrunk = scaled(CLIENT_SIZE[0], size.factor) > pw
-    fills_screen = fw >= screen_size[0] - 2 or fh >= screen_size[1] - 2
-    if shrunk and not fills_screen:
+    fills_area = fw >= aw - 2 or fh >= ah - 2
+    if shrunk and not fills_area:
         problems.append("client area %dx%d for a font %.2f times the layout's, in a window %dx%d that does not "
-                        "fill the screen" % (pw, ph, size.factor, fw, fh))
+                        "fill the work area %s" % (pw, ph, size.factor, fw, fh, area))
     if factor > size.factor * MOST_EXTRA_SCALE:
         problems.append("client area %dx%d: scaled %.2f for a font %.2f times the layout's" % (pw, ph, factor, size.factor))
 
@@ -176,7 +182,7 @@ class OwnScreen:
         self.process.wait(10)
 
 
-def run_case(binary, size, host, lang, screen_size=SCREEN, display=None):
+def run_case(binary, size, host, lang, area=(0, 0) + SCREEN, display=None):
     env = dict(size.env, LANGUAGE=lang, LANG="C.UTF-8")
     if display:
         env["DISPLAY"] = display
@@ -184,7 +190,7 @@ def run_case(binary, size, host, lang, screen_size=SCREEN, display=None):
     try:
         frame = window.wait_for_frame()
         return ["%s, %s, %s: %s" % (size.name, lang, host, p)
-                for p in check_window(window, frame, size, host, screen_size, display)]
+                for p in check_window(window, frame, size, host, area, display)]
     finally:
         window.close()
 
@@ -200,12 +206,13 @@ def main():
         for lang in langs:
             failures += run_case(binary, size, LONG_HOST if lang == long_host_lang else ADDRESS, lang)
 
-    # Very large text on a small screen.
+    # Very large text on a small screen, less its panels.
     huge = TextSize("Sans 48", desktop_font("Sans 48"), "Sans 48", 96)
     with OwnScreen(SMALL_SCREEN) as screen:
-        failures += run_case(binary, huge, ADDRESS, "en", SMALL_SCREEN, screen.display)
-    return finish(failures, "text sizes: %d sizes x %d languages, and %s on a %dx%d screen passed"
-                  % (len(sizes), len(langs), huge.name, SMALL_SCREEN[0], SMALL_SCREEN[1]))
+        set_work_area(screen.display, SMALL_WORK_AREA)
+        failures += run_case(binary, huge, ADDRESS, "en", SMALL_WORK_AREA, screen.display)
+    return finish(failures, "text sizes: %d sizes x %d languages, and %s on a %dx%d screen with a work area %s passed"
+                  % (len(sizes), len(langs), huge.name, SMALL_SCREEN[0], SMALL_SCREEN[1], SMALL_WORK_AREA))
 
 
 if __name__ == "__main__":

@@ -66,6 +66,47 @@ TEST_F(LocalEncodingTest, WhatDoesNotNameUtf8StaysPlainC)
     EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "??");
 }
 
+// When the locale cannot be loaded, the variable the C library would have
+// taken says whether the bytes are UTF-8: LC_ALL over LC_CTYPE over LANG,
+// an empty one counting as unset. The names are of no language, so no host
+// has them.
+TEST_F(LocalEncodingTest, TheVariableTheCLibraryWouldTakeSaysWhetherItIsUtf8)
+{
+    const char* const utf8 = "xx_XX.UTF-8";
+    const char* const other = "yy_YY.ISO-8859-15";
+    const struct
+    {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        const char* locale;
+    } cases[] = {
+        {utf8, nullptr, other, "C.UTF-8"},
+        {other, nullptr, utf8, "C"},
+        {utf8, other, nullptr, "C.UTF-8"},
+        {other, utf8, nullptr, "C"},
+        {nullptr, utf8, other, "C.UTF-8"},
+        {nullptr, other, utf8, "C"},
+        {other, utf8, utf8, "C"},
+        {"", utf8, other, "C.UTF-8"},
+        {"", "", utf8, "C.UTF-8"},
+        // LC_ALL wins even over a LANG that is installed.
+        {other, nullptr, "C.UTF-8", "C"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "LC_ALL=" << (c.lcAll ? c.lcAll : "(unset)")
+                                        << " LC_CTYPE=" << (c.lcCtype ? c.lcCtype : "(unset)")
+                                        << " LANG=" << (c.lang ? c.lang : "(unset)"));
+        environment.OnlyLocale(nullptr, nullptr);
+        environment.Set("LC_ALL", c.lcAll);
+        environment.Set("LC_CTYPE", c.lcCtype);
+        environment.Set("LANG", c.lang);
+        EXPECT_EQ(UseLocalEncoding(), c.locale);
+        std::setlocale(LC_CTYPE, "C");
+    }
+}
+
 TEST_F(LocalEncodingTest, AnInstalledLocaleIsTakenAsItIs)
 {
     environment.OnlyLocale("LANG", "C.UTF-8");

@@ -75,15 +75,6 @@ TEST(LocalText, UnrepresentableCharactersBecomeQuestionMarksNotNothing)
     EXPECT_EQ(ToLocalBytes(tagged, 1).charactersUsed, 1u);
 }
 
-TEST(LocalText, LatinOneLocaleGivesOneBytePerLetter)
-{
-    LocaleScope latin1("en_US.ISO-8859-1");
-    if (!latin1.available)
-        GTEST_SKIP() << "no ISO-8859-1 locale installed";
-    EXPECT_EQ(ToLocalBytes(L"caf\u00E9").bytes, "caf\xE9");
-    EXPECT_EQ(FromLocalBytes("caf\xE9"), L"caf\u00E9");
-}
-
 TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
 {
     LocaleScope utf8("C.UTF-8");

@@ -40,7 +40,8 @@ struct LocalBytes
 // becomes one 0x0A byte; a character the encoding cannot represent, and a
 // zero character, become '?', so the text is never dropped or shortened.
 // Stops before the first character whose bytes would go past `maxBytes`,
-// so a character or a line break is never split.
+// so a character or a line break is never split; two characters that the
+// encoding writes as one code (BIG5-HKSCS's U+00CA U+0304) go together.
 LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes = std::string::npos);
 
 // Decodes local-encoding bytes, for display or to take text in; a byte that
@@ -57,6 +58,10 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement = 0xFFFD
 struct DecodedCharacter
 {
     wchar_t character = 0;
+    // A second character the same bytes stand for, else 0: some encodings
+    // have one code for a letter and its accent (BIG5-HKSCS's 88 62 is
+    // U+00CA U+0304).
+    wchar_t second = 0;
     std::size_t length = 0; // 0: no character starts here
 };
 

@@ -4,16 +4,62 @@
 #include "LocalText.h"
 
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 namespace
 {
+constexpr std::size_t Failed = static_cast<std::size_t>(-1);
+
 // The C library takes and makes the old 5- and 6-byte UTF-8 forms and values
 // above U+10FFFF; none of them is a character, so none may reach a notice.
 bool IsCharacter(wchar_t c)
 {
     const auto value = static_cast<std::make_unsigned_t<wchar_t>>(c);
     return value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF);
+}
+
+bool StartsWith(const EncodedCharacter& whole, const EncodedCharacter& start)
+{
+    return whole.length >= start.length && std::memcmp(whole.bytes, start.bytes, start.length) == 0;
+}
+
+// Some encodings have one code for two characters (BIG5-HKSCS writes U+00CA
+// U+0304 as 88 62, EUC-JISX0213 has kana with a combining mark), so the C
+// library holds back a character that may be the first of such a pair and
+// writes nothing for it (`state` keeps it). Its bytes come from the next
+// character if the two make one code, else from ending the shift state.
+EncodedCharacter EncodeHeldBack(std::wstring_view text, std::size_t at, std::mbstate_t& state)
+{
+    EncodedCharacter alone;
+    std::mbstate_t afterAlone = state;
+    // Ending the state writes the held character and then a zero byte.
+    const std::size_t ended = std::wcrtomb(alone.bytes, L'\0', &afterAlone);
+    if (ended == Failed || ended < 2)
+    {
+        state = std::mbstate_t{};
+        SetQuestionMark(alone);
+        return alone;
+    }
+    alone.length = ended - 1;
+
+    if (at + 1 < text.size() && text[at + 1] != 0 && IsCharacter(text[at + 1]))
+    {
+        EncodedCharacter pair;
+        pair.unitsUsed = 2;
+        std::mbstate_t afterPair = state;
+        pair.length = std::wcrtomb(pair.bytes, text[at + 1], &afterPair);
+        // One code for both: nothing is held any more, and the bytes are not
+        // those of the first character alone followed by the second's.
+        if (pair.length != Failed && pair.length > 0 && std::mbsinit(&afterPair)
+            && !StartsWith(pair, alone))
+        {
+            state = afterPair;
+            return pair;
+        }
+    }
+    state = afterAlone;
+    return alone;
 }
 } // namespace
 
@@ -27,10 +73,12 @@ EncodedCharacter EncodeLocalCharacter(std::wstring_view text, std::size_t at, st
         return out;
     }
     out.length = std::wcrtomb(out.bytes, text[at], &state);
-    // A length of 0 is no success: glibc's ASCII conversion writes
+    if (out.length == 0 && !std::mbsinit(&state))
+        return EncodeHeldBack(text, at, state);
+    // Otherwise a length of 0 is no success: glibc's ASCII conversion writes
     // nothing for the tag characters U+E0000..U+E007F (flag emoji use
     // them), which would drop them without a trace.
-    if (out.length == static_cast<std::size_t>(-1) || out.length == 0)
+    if (out.length == Failed || out.length == 0)
     {
         state = std::mbstate_t{};
         SetQuestionMark(out);
@@ -42,13 +90,32 @@ DecodedCharacter DecodeLocalCharacter(std::string_view bytes, std::mbstate_t& st
 {
     DecodedCharacter out;
     const std::size_t used = std::mbrtowc(&out.character, bytes.data(), bytes.size(), &state);
-    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)
-        || !IsCharacter(out.character))
+    if (used == Failed || used == static_cast<std::size_t>(-2) || !IsCharacter(out.character))
     {
         state = std::mbstate_t{};
         return DecodedCharacter{};
     }
     out.length = used == 0 ? 1 : used; // a zero byte decodes with length 0
+    // A code for two characters gives the first; the C library holds the
+    // second back and hands it over, reading no byte, on the next call
+    // (which returns 0 as for a zero byte). It belongs to these bytes.
+    if (!std::mbsinit(&state))
+    {
+        wchar_t held = 0;
+        std::mbstate_t afterHeld = state;
+        if (std::mbrtowc(&held, "", 1, &afterHeld) == 0 && held != 0)
+        {
+            if (!IsCharacter(held))
+            {
+                state = std::mbstate_t{};
+                return DecodedCharacter{};
+            }
+            out.second = held;
+            // glibc's EUC-JISX0213 keeps handing the same one over: these
+            // encodings have no shift state, so nothing is left to carry.
+            state = std::mbstate_t{};
+        }
+    }
     return out;
 }
 
@@ -62,6 +129,8 @@ std::wstring FromLocalBytes(std::string_view bytes, wchar_t replacement)
         const DecodedCharacter decoded = DecodeLocalCharacter(bytes.substr(i), state);
         // A form that is no character is undecodable bytes, each its own replacement.
         text += decoded.length == 0 ? replacement : decoded.character;
+        if (decoded.second != 0)
+            text += decoded.second;
         i += decoded.length == 0 ? 1 : decoded.length;
     }
     return text;
