@@ -12,12 +12,29 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
+// The folder the program runs from. The toolkit decodes the Linux kernel's
+// name of it in the C library's locale, which under the plain C locale loses
+// every name beyond ASCII; it is decoded as the toolkit opens files instead.
+wxString ProgramDirectory()
+{
+#ifdef __LINUX__
+    std::error_code failed;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", failed);
+    const wxString directory(program.parent_path().c_str(), *wxConvFileName);
+    if (!failed && !directory.empty())
+        return directory;
+#endif
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+}
+
 void AddCatalogueDirectories()
 {
-    const wxString programDir = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    const wxString programDir = ProgramDirectory();
     // locale/ beside the program: the build tree, and the Windows installation.
     wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxFileName(programDir, "").GetPathWithSep()
                                                          + "locale");

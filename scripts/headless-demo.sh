@@ -5,9 +5,21 @@ set -uo pipefail
 build=$1
 source "$(dirname "$0")/../tests/e2e/xdo-helpers.sh"
 
+# A screenshot of an earlier run must not pass for this one's.
+rm -f screenshot.png
+
 "$build/vokra-notice" &
 tool=$!
-if ! window=$(wait_window '^Vokra Notice Tool$' 20); then
+# The window is the tool's first, found by its process: its title is in the
+# user's language.
+window=""
+for _ in $(seq 1 200); do
+    window=$(xdotool search --onlyvisible --pid "$tool" 2>/dev/null | head -n1)
+    [ -n "$window" ] && break
+    kill -0 "$tool" 2>/dev/null || break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
     echo "The tool's window did not appear."
     kill "$tool" 2>/dev/null
     exit 1

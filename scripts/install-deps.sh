@@ -27,6 +27,7 @@ packages=(
     at-spi2-core python3-pyatspi dbus-daemon
     gir1.2-pango-1.0 weston
     iproute2 util-linux
+    locales tzdata     # the tests' own locales (localedef's sources), a far time zone
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei

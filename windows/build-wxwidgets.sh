@@ -57,15 +57,29 @@ fi
 # Only a build that is not cached yet needs the sources.
 default_archive="$project/../shared/third_party/wxWidgets-$wx_version.tar.xz"
 archive=${WX_ARCHIVE:-$default_archive}
+# checkouts DIR: DIR, the main checkout of a git worktree there, and the
+# same for the checkout on this machine that DIR was cloned from (make test
+# runs in such a clone).
+checkouts() {
+    local dir=$1 common origin
+    echo "$dir"
+    common=$(git -C "$dir" rev-parse --path-format=absolute --git-common-dir 2>/dev/null) \
+        && echo "$(dirname "$common")"
+    origin=$(git -C "$dir" remote get-url origin 2>/dev/null) || return 0
+    [ -d "$origin" ] || return 0
+    echo "$origin"
+    common=$(git -C "$origin" rev-parse --path-format=absolute --git-common-dir 2>/dev/null) \
+        && echo "$(dirname "$common")"
+}
 if [ ! -f "$archive" ]; then
-    # A git worktree lives elsewhere: look beside the main checkout too.
-    main_checkout=$(cd "$project" && git rev-parse --path-format=absolute --git-common-dir 2>/dev/null | xargs -r dirname)
-    for candidate in "$project/../shared/third_party/wxWidgets-$wx_version.tar.bz2" \
-                     ${main_checkout:+"$main_checkout/../shared/third_party/wxWidgets-$wx_version.tar.xz"} \
-                     ${main_checkout:+"$main_checkout/../shared/third_party/wxWidgets-$wx_version.tar.bz2"} \
-                     "$HOME/Downloads/wxWidgets-$wx_version.tar.bz2"; do
-        [ -f "$candidate" ] && { archive=$candidate; break; }
-    done
+    while IFS= read -r checkout; do
+        for candidate in "$checkout/../shared/third_party/wxWidgets-$wx_version.tar.xz" \
+                         "$checkout/../shared/third_party/wxWidgets-$wx_version.tar.bz2"; do
+            [ -f "$archive" ] || { [ -f "$candidate" ] && archive=$candidate; }
+        done
+    done < <(checkouts "$project")
+    [ -f "$archive" ] || { [ -f "$HOME/Downloads/wxWidgets-$wx_version.tar.bz2" ] \
+        && archive=$HOME/Downloads/wxWidgets-$wx_version.tar.bz2; }
 fi
 if [ ! -f "$archive" ]; then
     cat >&2 <<MSG

@@ -1,5 +1,6 @@
 #include "../support/FrameFixture.h"
 #include "../support/LoopbackListener.h"
+#include "../support/ProgramLog.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -85,6 +86,8 @@ TEST_F(SendCommandTest, FailuresShowTheErrorBoxAndReachNoOne)
     LoopbackListener::Options options;
     options.address = "0.0.0.0";
     LoopbackListener anyAddress(options);
+    // The empty host's warning is the toolkit's own box, before the program's.
+    ProgramLog log;
 
     const FailureCase cases[] = {
         {"unresolvable", "nonexistent.invalid", {"Failed to connect server."}},

@@ -2,6 +2,7 @@
 
 #include "../support/DialogRecorder.h"
 #include "../support/GuiHelpers.h"
+#include "../support/ProgramLog.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,7 @@ TEST_P(StartupFailureTest, ReportsThenGoesAwayWithoutEverShowingTheWindow)
         std::filesystem::create_directory(dir.path / "notice.ini");
     WorkingDirectory cwd(dir.path);
     DialogRecorder dialogs;
+    ProgramLog log; // the toolkit's report of the open comes as its own box
     const std::size_t windowsBefore = wxTopLevelWindows.size();
 
     auto* frame = new VokraNoticeFrame(nullptr, wxID_ANY);

@@ -104,11 +104,14 @@ for row in "${cases[@]}"; do
     [ "$seen" = "$want_seen" ] || fail "$name: listener saw '$seen', expected '$want_seen'"
 done
 
-# The same letter under three locales: its UTF-8 bytes, also under a UTF-8
-# locale that is not installed, or one '?' per byte that the C locale cannot
-# decode. The window sends the same for the same text.
+# The same letter under four locales: its UTF-8 bytes, under a UTF-8 locale
+# installed (de_DE, among the test's own locales in LOCPATH) or not (de_AT),
+# or one '?' per byte that the C locale cannot decode. The window sends the
+# same for the same text.
+[ -n "${LOCPATH:-}" ] || fail "started without the test's own locales (LOCPATH)"
 for pair in "C.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" "C|notice (7 bytes, code 11): \"??\"" \
-    "de_DE.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\""; do
+    "de_DE.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\"" \
+    "de_AT.UTF-8|notice (7 bytes, code 11): \"\\xC3\\xA9\""; do
     locale=${pair%%|*} want=${pair#*|}
     (cd "$work/ok" && LC_ALL=$locale "$sender" "é") || fail "é under $locale: status $?"
     next_notice
@@ -117,7 +120,7 @@ done
 
 # The character set is loaded for text beyond ASCII wherever it comes: a word
 # after an ASCII one, or standard input.
-for locale in C.UTF-8 de_DE.UTF-8; do
+for locale in C.UTF-8 de_DE.UTF-8 de_AT.UTF-8; do
     (cd "$work/ok" && LC_ALL=$locale "$sender" "a" "é") || fail "a é under $locale: status $?"
     next_notice
     [ "$seen" = 'notice (9 bytes, code 11): "a \xC3\xA9"' ] || fail "a é under $locale: listener saw '$seen'"

@@ -2,8 +2,9 @@
 # The real binary in other languages: it finds its catalogues beside itself in
 # the build tree and under share/locale once installed, chooses the language
 # from the environment without the locale being installed, says nothing about
-# a language it lacks, and sends 'é€' as UTF-8 bytes under a UTF-8 locale that
-# is not installed.
+# a language it lacks, and sends 'é€' as UTF-8 bytes under a UTF-8 locale,
+# installed or not. The locales are the test's own (LOCPATH): de_DE.UTF-8 and
+# ja_JP.UTF-8 are installed, de_AT.UTF-8 is not.
 #   translations_test.sh BINARY LISTENER BUILD_DIR
 set -uo pipefail
 binary=$(realpath "$1")
@@ -12,6 +13,7 @@ build=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xdo-helpers.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
+[ -n "${LOCPATH:-}" ] || { echo "needs the test's own locales (LOCPATH)"; exit 1; }
 
 source "$here/e2e-harness.sh"
 start_scratch
@@ -67,8 +69,8 @@ else
     fail "cmake --install"
 fi
 
-# 3. 'é€' typed under a UTF-8 locale that is not installed, sent by Alt+S
-#    ("&Senden"): UTF-8 bytes, as under an installed one.
+# 3. 'é€' typed under a UTF-8 locale, sent by Alt+S ("&Senden"): UTF-8 bytes,
+#    whether the locale is installed or not.
 send_eacute_euro() { # VAR=VALUE...
     # The listener in the C locale shows each byte from 0x80 up as \xHH.
     LC_ALL=C "$listener" --port 0 --port-file "$work/port" --max-connections 1 --timeout 60 > "$work/listener.log" 2>&1 &
@@ -95,11 +97,7 @@ send_eacute_euro() { # VAR=VALUE...
         || fail "under $* the listener saw: $(cat "$work/listener.log")"
     stop "$*"
 }
-if locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
-    echo "de_DE.UTF-8 is installed here: the missing-locale case is not tried"
-else
-    send_eacute_euro LANG=de_DE.UTF-8
-fi
-send_eacute_euro LANG=C.UTF-8
+send_eacute_euro LANG=de_AT.UTF-8
+send_eacute_euro LANG=de_DE.UTF-8
 
 finish "translations: all cases passed"

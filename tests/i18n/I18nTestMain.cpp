@@ -1,6 +1,8 @@
 // Runs the language tests inside a live toolkit application on the test
 // display. Unlike the other window tests, boxes are not answered here by
 // default: one test needs a real box on screen to read its button.
+#include "../support/FailingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
         return 1;
     }
+    FailingLog::Install();
     int result = 0;
     {
         wxEventLoop loop;
@@ -24,5 +27,5 @@ int main(int argc, char** argv)
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return result;
+    return result == 0 && FailingLog::Count() == 0 ? 0 : 1;
 }

@@ -37,13 +37,13 @@ TEST(NamesUtf8EncodingTest, ReadsTheCodesetPartOfTheName)
         EXPECT_FALSE(NamesUtf8Encoding(name)) << name;
 }
 
+// The test's own locales (LOCPATH) hold de_DE.UTF-8, not de_AT.UTF-8.
 TEST_F(LocalEncodingTest, AMissingUtf8LocaleStillSendsUtf8Bytes)
 {
-    if (Installed("de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 is installed here; this is about a machine without it";
+    ASSERT_FALSE(Installed("de_AT.UTF-8")) << "started without the test's own locales";
     for (const char* variable : {"LANG", "LC_CTYPE", "LC_ALL"})
     {
-        environment.OnlyLocale(variable, "de_DE.UTF-8");
+        environment.OnlyLocale(variable, "de_AT.UTF-8");
         EXPECT_EQ(UseLocalEncoding(), "C.UTF-8") << variable;
         EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "\xC3\xA9\xE2\x82\xAC") << variable;
         std::setlocale(LC_CTYPE, "C");
@@ -52,10 +52,10 @@ TEST_F(LocalEncodingTest, AMissingUtf8LocaleStillSendsUtf8Bytes)
 
 TEST_F(LocalEncodingTest, WhatDoesNotNameUtf8StaysPlainC)
 {
-    if (Installed("de_DE") || Installed("de_DE.UTF-8"))
-        GTEST_SKIP() << "German locales are installed here";
+    ASSERT_FALSE(Installed("de_AT") || Installed("de_AT.UTF-8"))
+        << "started without the test's own locales";
     // A missing locale of unknown encoding: no guessing.
-    environment.OnlyLocale("LANG", "de_DE");
+    environment.OnlyLocale("LANG", "de_AT");
     EXPECT_EQ(UseLocalEncoding(), "C");
     EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "??");
 
@@ -109,9 +109,12 @@ TEST_F(LocalEncodingTest, TheVariableTheCLibraryWouldTakeSaysWhetherItIsUtf8)
 
 TEST_F(LocalEncodingTest, AnInstalledLocaleIsTakenAsItIs)
 {
-    environment.OnlyLocale("LANG", "C.UTF-8");
-    EXPECT_EQ(UseLocalEncoding(), "C.UTF-8");
-    EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "\xC3\xA9\xE2\x82\xAC");
+    for (const char* installed : {"C.UTF-8", "de_DE.UTF-8"})
+    {
+        environment.OnlyLocale("LANG", installed);
+        EXPECT_EQ(UseLocalEncoding(), installed);
+        EXPECT_EQ(ToLocalBytes(eacuteEuro).bytes, "\xC3\xA9\xE2\x82\xAC") << installed;
+    }
 
     environment.OnlyLocale(nullptr, nullptr);
     EXPECT_EQ(UseLocalEncoding(), "C");

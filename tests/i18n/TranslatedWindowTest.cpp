@@ -17,6 +17,7 @@
 #include <wx/translation.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -40,8 +41,11 @@ class LanguageFixture : public FrameFixture
 protected:
     static void SetUpTestSuite()
     {
-        // The test program is not beside the catalogues, as the tool is.
-        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(VOKRA_BUILD_LOCALE_DIR);
+        // The test program is not beside the catalogues, as the tool is. The
+        // folder's name is the file system's bytes, decoded as the toolkit
+        // names files (the C library's locale here is the plain one).
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
+            wxString(VOKRA_BUILD_LOCALE_DIR, *wxConvFileName));
     }
 
     void TearDown() override
@@ -121,8 +125,8 @@ struct LanguageCase
 
 TEST_F(TranslatedWindowTest, CaptionsAndMenusSpeakTheLanguageOfTheEnvironment)
 {
-    // No German or Japanese locale is installed on the test machines: the
-    // language comes from the environment alone.
+    // Installed (the test's own locales: de_DE and ja_JP) or not (de_AT,
+    // nl_NL), the language comes from the environment.
     const LanguageCase cases[] = {
         {"LANG", "de_DE.UTF-8", &german},
         {"LANGUAGE", "de", &german},
@@ -233,19 +237,23 @@ TEST_F(NativeBoxTest, EveryBoxsButtonIsTheToolkitsOkInTheSameLanguage)
 
 TEST_F(TranslatedWindowTest, ANoticeHasTheSameBytesWithAndWithoutATranslation)
 {
-    // LANG gives the encoding, LANGUAGE (when set) the language.
+    // LANG gives the encoding, LANGUAGE (when set) the language. The test's
+    // own locales (LOCPATH) hold de_DE.UTF-8 and ja_JP.UTF-8, not de_AT.UTF-8.
+    ASSERT_NE(std::getenv("LOCPATH"), nullptr) << "started without the test's own locales";
     const struct
     {
         const char* lang;
         const char* value; // of LANGUAGE
         const Captions* captions;
+        const char* encoding;
     } cases[] = {
-        {"C.UTF-8", nullptr, &english},
-        {"C.UTF-8", "xx", &english},
-        {"C.UTF-8", "de", &german},
-        {"de_DE.UTF-8", nullptr, &german}, // not installed: C.UTF-8 for the bytes
-        {"ja_JP.UTF-8", nullptr, &japanese},
-        {"C.UTF-8", "ja", &japanese},
+        {"C.UTF-8", nullptr, &english, "C.UTF-8"},
+        {"C.UTF-8", "xx", &english, "C.UTF-8"},
+        {"C.UTF-8", "de", &german, "C.UTF-8"},
+        {"de_DE.UTF-8", nullptr, &german, "de_DE.UTF-8"},
+        {"de_AT.UTF-8", nullptr, &german, "C.UTF-8"}, // not installed: C.UTF-8 for the bytes
+        {"ja_JP.UTF-8", nullptr, &japanese, "ja_JP.UTF-8"},
+        {"C.UTF-8", "ja", &japanese, "C.UTF-8"},
     };
     for (const auto& c : cases)
     {
@@ -254,7 +262,7 @@ TEST_F(TranslatedWindowTest, ANoticeHasTheSameBytesWithAndWithoutATranslation)
         environment.Set("LANGUAGE", c.value);
         const std::string encoding = UseLocalEncoding();
         loaded = LoadTranslations();
-        EXPECT_EQ(encoding, "C.UTF-8") << c.lang;
+        EXPECT_EQ(encoding, c.encoding) << c.lang;
         EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), encoding)
             << c.lang << ": loading changed the encoding";
         if (!MakeFrame("[Server]\nhost=127.0.0.1\nport=" + std::to_string(listener.Port())))

@@ -1,5 +1,7 @@
 #include "IconResources.h"
 
+#include "../support/FailingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -55,10 +57,12 @@ wxImage ReadRepositoryPng(int size)
 {
     if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
         wxImage::AddHandler(new wxPNGHandler);
+    // The folder's name is the file system's bytes: decoded as the toolkit
+    // names files, not in the C library's locale, which may not know them.
     const std::string path
         = std::string(VOKRA_ICON_DIR) + "/appicon-" + std::to_string(size) + ".png";
     wxImage image;
-    image.LoadFile(path, wxBITMAP_TYPE_PNG);
+    image.LoadFile(wxString(path.c_str(), *wxConvFileName), wxBITMAP_TYPE_PNG);
     return image;
 }
 
@@ -145,7 +149,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Cannot initialise wxWidgets/GTK; is DISPLAY set (xvfb-run)?\n");
         return 1;
     }
+    FailingLog::Install();
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
-    return result;
+    return result == 0 && FailingLog::Count() == 0 ? 0 : 1;
 }

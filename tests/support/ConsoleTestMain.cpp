@@ -1,4 +1,6 @@
 // Runs GoogleTest with the toolkit's non-GUI parts initialised (no display).
+#include "FailingLog.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
@@ -13,5 +15,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot initialise the toolkit\n");
         return 1;
     }
-    return RUN_ALL_TESTS();
+    FailingLog::Install();
+    const int result = RUN_ALL_TESTS();
+    return result == 0 && FailingLog::Count() == 0 ? 0 : 1;
 }

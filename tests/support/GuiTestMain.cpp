@@ -1,5 +1,6 @@
 // Runs GoogleTest inside a live toolkit application on the test display.
 #include "DialogRecorder.h"
+#include "FailingLog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start the toolkit (is DISPLAY set?)\n");
         return 1;
     }
+    FailingLog::Install();
     int result = 0;
     {
         // An active loop, as under the real main loop: modal waits and socket
@@ -46,5 +48,5 @@ int main(int argc, char** argv)
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return result;
+    return result == 0 && FailingLog::Count() == 0 ? 0 : 1;
 }

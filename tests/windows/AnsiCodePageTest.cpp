@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,16 @@ TEST(AnsiCodePage, LineBreaksAndCharactersBeyondTheBasicPlane)
          all, "a?b", 3},
     });
     EXPECT_EQ(ToLocalBytes(std::wstring_view(L"a\0b", 3)).bytes, "a?b");
+}
+
+// The cases below skip under every other code page: ctest names the one the
+// locale must give, so that a locale wine does not follow skips nothing unseen.
+TEST(AnsiCodePage, IsTheOneTheLocaleGives)
+{
+    const char* expected = std::getenv("VOKRA_ANSI_CODE_PAGE");
+    if (!expected)
+        GTEST_SKIP() << "no code page named (VOKRA_ANSI_CODE_PAGE)";
+    EXPECT_EQ(GetACP(), static_cast<UINT>(std::atoi(expected))) << std::getenv("LC_ALL");
 }
 
 TEST(AnsiCodePage, WesternEuropean1252HasNoBestFit)
