@@ -19,6 +19,10 @@
 # running    over the running program: silent install and uninstall end with
 #            1603 and change nothing; interactively the user is asked to close
 #            it: Cancel (1602) changes nothing, closing it and Retry goes on
+# chosen     winget's --location through the manifests' InstallLocation
+#            switches, with a folder with a space and a non-ASCII letter put
+#            in: the older MSI installs there, the upgrade, the running-program
+#            check and the uninstall find it there; the NSIS installer too
 #
 # Its own wine prefix (BUILD_DIR/wine-prefix-msi): a machine-wide install
 # there touches no other test; the display is shared (RESOURCE_LOCK).
@@ -66,6 +70,9 @@ msiexec_full() {
 windows_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 msi_w=$(windows_path "$msi")
 log_w=$(windows_path "$work/msiexec.log")
+
+# identity KEY: the release's publisher and addresses.
+identity() { sed -n "s/^$1=//p" "$project/release/identity"; }
 
 # The product's code, as the package says and Windows registers it.
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
@@ -137,9 +144,24 @@ quit_program() {
     press_in_window "$window" alt+F4
     # Until its process is gone (not wineserver -w: msiexec may be waiting).
     for _ in $(seq 1 150); do
-        pgrep -f 'Vokra Notice Tool.vokra-notice\.exe' >/dev/null || break
+        pgrep -f '[\\/]vokra-notice\.exe' >/dev/null || break
         sleep 0.1
     done
+}
+
+# build_older: $work/older.msi ($older_w, ProductCode $older): this build's
+# staged files, one more that only it ships ($stale), and the lowest version.
+build_older() {
+    cp -r "$build/windows/stage" "$work/older-stage"
+    stale=locale/xx/LC_MESSAGES/vokra-notice.mo
+    mkdir -p "$work/older-stage/$(dirname "$stale")" && echo old > "$work/older-stage/$stale"
+    "$project/windows/msi/build-msi.py" --stage "$work/older-stage" --version 0.0.1 \
+        --icon "$project/resources/appicon.ico" \
+        --actions "$build/windows/msi/vokra-notice-msi-actions.dll" --out "$work/older.msi" \
+        || { echo "FAIL: cannot build the older MSI"; exit 1; }
+    older=$(product_code "$work/older.msi")
+    [ "$older" != "$code" ] || fail "the older build has this one's ProductCode"
+    older_w=$(windows_path "$work/older.msi")
 }
 
 # A window manager: wine's boxes need one to take the focus.
@@ -184,7 +206,9 @@ install)
     fi
 
     wine_run reg query "$uninstall_key\\$code" 2>/dev/null | tr -d '\r' > "$work/entry"
-    for pair in "DisplayName=Vokra Notice Tool" "DisplayVersion=$version" "Publisher=Vokra Notice Tool team" \
+    for pair in "DisplayName=Vokra Notice Tool" "DisplayVersion=$version" "Publisher=$(identity PUBLISHER)" \
+                "URLInfoAbout=$(identity HOMEPAGE)" "HelpLink=$(identity SUPPORT_URL)" \
+                "Contact=$(identity SUPPORT_EMAIL)" \
                 'DisplayIcon=C:\Program Files\Vokra Notice Tool\vokra-notice.exe,0' \
                 'InstallLocation=C:\Program Files\Vokra Notice Tool\'; do
         grep -qE "^ +${pair%%=*} +REG_[A-Z_]+ +$(sed 's/[.\\$]/\\&/g' <<< "${pair#*=}")$" "$work/entry" \
@@ -246,18 +270,7 @@ kept)
     ;;
 upgrade)
     clean_machine
-    # The older build: this one's staged files, one more that only it ships,
-    # and the lowest version.
-    cp -r "$build/windows/stage" "$work/older-stage"
-    stale=locale/xx/LC_MESSAGES/vokra-notice.mo
-    mkdir -p "$work/older-stage/$(dirname "$stale")" && echo old > "$work/older-stage/$stale"
-    "$project/windows/msi/build-msi.py" --stage "$work/older-stage" --version 0.0.1 \
-        --icon "$project/resources/appicon.ico" \
-        --actions "$build/windows/msi/vokra-notice-msi-actions.dll" --out "$work/older.msi" \
-        || { echo "FAIL: cannot build the older MSI"; exit 1; }
-    older=$(product_code "$work/older.msi")
-    [ "$older" != "$code" ] || fail "the older build has this one's ProductCode"
-    older_w=$(windows_path "$work/older.msi")
+    build_older
 
     msiexec /i "$older_w" NOTICE_HOST=old.example NOTICE_PORT=1 /qn
     [ "$status" = 0 ] || fail "the older install ended with status $status"
@@ -379,6 +392,86 @@ running)
     else
         fail "the user was not asked the second time"
     fi
+    ;;
+chosen)
+    export LC_ALL=C.UTF-8 # wine hands over non-ASCII arguments only then
+    need_display
+    clean_machine
+    top_w='C:\Programme für Jürgen'
+    top="$drive/Programme für Jürgen"
+    rm -rf "$top"
+    install_dir="$top/Vokra" # where every check below looks
+    # The switches as winget gets them from the manifests, with the folder put
+    # in and split into arguments as Windows splits a command line.
+    mkdir -p "$work/dist"
+    cp "$build"/vokra-notice-*-setup.exe "$msi" "$work/dist/"
+    release_version=$(basename "$msi" | sed 's/^vokra-notice-//; s/-x64\.msi$//')
+    "$project/release/winget-manifests" "$work/dist" "$release_version" > /dev/null || fail "no manifests"
+    switch() { # TYPE FOLDER: one argument a line
+        /usr/bin/python3 - "$work/dist" "$1" "$2" <<'PY'
+import shlex, sys, pathlib, yaml
+dist, kind, folder = sys.argv[1:]
+manifest = next(pathlib.Path(dist, "winget").rglob("*.installer.yaml"))
+installer = next(i for i in yaml.safe_load(manifest.read_text())["Installers"] if i["InstallerType"] == kind)
+split = shlex.shlex(installer["InstallerSwitches"]["InstallLocation"].replace("<INSTALLPATH>", folder), posix=True)
+split.whitespace_split, split.escape = True, ""
+print("\n".join(split))
+PY
+    }
+    mapfile -t msi_location < <(switch msi "$top_w\Vokra")
+    echo "    MSI: ${msi_location[*]}"
+
+    build_older
+    msiexec /i "$older_w" "${msi_location[@]}" /qn
+    [ "$status" = 0 ] || fail "the older install into the chosen folder ended with status $status"
+    [ -f "$install_dir/$stale" ] || fail "the older build is not in the chosen folder"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the older build went into Program Files"
+    # The upgrade is given no folder: it finds the chosen one.
+    msiexec /i "$msi_w" /qn
+    [ "$status" = 0 ] || fail "the upgrade ended with status $status"
+    [ "$(installed_files)" = "$(expected_files)" ] \
+        || fail "after the upgrade, in the chosen folder: $(diff <(expected_files) <(installed_files) | grep '^[<>]' | tr '\n' ' ')"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the upgrade went into Program Files"
+    if link=$(shortcut); then
+        python3 "$here/lnk_fields.py" "$link" > "$work/lnk"
+        grep -qxF "target $top_w\Vokra\vokra-notice.exe" "$work/lnk" \
+            || fail "the entry's $(grep '^target' "$work/lnk")"
+    else
+        fail "no Start-menu entry"
+    fi
+
+    # The running program is found in the chosen folder.
+    printf '[Server]\r\nhost=127.0.0.1\r\nport=1\r\n' > "$ini"
+    if start_from_shortcut; then
+        snapshot before
+        msiexec_full /x "$msi_w" /qn
+        [ "$status" = 1603 ] || fail "the silent uninstall of the running program ended with status $status"
+        same_installation before "the silent uninstall of the running program"
+        quit_program
+    fi
+    msiexec /x "$msi_w" /qn
+    [ "$status" = 0 ] || fail "the uninstall ended with status $status"
+    [ -e "$install_dir" ] && fail "left in the chosen folder: $(installed_files | tr '\n' ' ')"
+    wine_run reg query 'HKLM\Software\Vokra Notice Tool' >/dev/null 2>&1 && fail "the remembered folder is left in the registry"
+    rm -rf "$top"
+
+    # The NSIS installer takes its folder the same way.
+    mapfile -t nsis_location < <(switch nullsoft "$top_w\NSIS")
+    echo "    NSIS: ${nsis_location[*]}"
+    wine_run "$build/vokra-notice-$release_version-setup.exe" /S "${nsis_location[@]}"
+    status=$?
+    [ "$status" = 0 ] || fail "the NSIS install into the chosen folder ended with status $status"
+    [ -f "$top/NSIS/vokra-notice.exe" ] || fail "the NSIS installer did not install into the chosen folder: $(ls "$top" 2>&1)"
+    if [ -f "$top/NSIS/uninstall.exe" ]; then
+        wine_run "$top/NSIS/uninstall.exe" /S
+        for _ in $(seq 1 300); do
+            [ -e "$top/NSIS" ] || break
+            sleep 0.1
+        done
+        wineserver -w
+        [ -e "$top/NSIS" ] && fail "the NSIS uninstall left $(ls "$top/NSIS" | tr '\n' ' ')"
+    fi
+    rm -rf "$top"
     ;;
 *)
     echo "unknown case $case_name"; exit 2 ;;
