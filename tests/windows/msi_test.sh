@@ -9,7 +9,8 @@
 #            sends a notice to a listener here; the uninstall leaves notice.ini
 #            and nothing else
 # kept       without the properties an administrator's notice.ini is kept, and
-#            none is made where there was none
+#            none is made where there was none; the settings folder is given
+#            an access list that lets only administrators write (install, repair)
 # upgrade    an older build (made here, with a file this version no longer
 #            ships) is replaced in one step with no stale file; installing the
 #            older one over this one is refused (silently with 1603,
@@ -164,6 +165,22 @@ build_older() {
     older_w=$(windows_path "$work/older.msi")
 }
 
+# protected WHAT: the log says the settings folder got its own access list:
+# protected from what it would inherit, SYSTEM and administrators all rights,
+# users and a file's owner read and execute, no one else. (Wine keeps no
+# access list, so the one the setup action set is read from its log.)
+protected() {
+    local sddl
+    sddl=$(tr -d '\r' < "$work/msiexec.log" \
+           | sed -n 's/.*Vokra Notice Tool: only administrators may change C:\\ProgramData\\Vokra Notice Tool\\ (\(.*\))$/\1/p' | head -n1)
+    [ -n "$sddl" ] || { fail "$1: the settings folder's access list was not set"; return; }
+    local aces
+    aces=$(grep -o '([^)]*)' <<< "$sddl" | LC_ALL=C sort | tr '\n' ' ')
+    [[ $sddl == D:P* ]] || fail "$1: the settings folder inherits rights from ProgramData: $sddl"
+    [ "$aces" = "(A;OICI;0x1200a9;;;BU) (A;OICI;0x1200a9;;;S-1-3-4) (A;OICI;FA;;;BA) (A;OICI;FA;;;SY) " ] \
+        || fail "$1: the settings folder's access list is $sddl"
+}
+
 # A window manager: wine's boxes need one to take the focus.
 wm_running() {
     local id
@@ -252,6 +269,7 @@ kept)
     [ "$status" = 0 ] || fail "the install without properties ended with status $status"
     [ -d "$settings_dir" ] || fail "no settings folder for the Start-menu entry to start in"
     [ -e "$ini" ] && fail "a notice.ini was made without the properties"
+    protected "the install without properties"
     msiexec /x "$msi_w" /qn
     [ -e "$settings_dir" ] && fail "the empty settings folder is left after the uninstall"
 
@@ -264,6 +282,7 @@ kept)
     # A repair with new properties is how the server changes later.
     msiexec /i "$msi_w" REINSTALL=ALL REINSTALLMODE=omus NOTICE_HOST=new.example NOTICE_PORT=7001 /qn
     [ "$status" = 0 ] || fail "the repair with new properties ended with status $status"
+    protected "the repair"
     printf '[Server]\r\nhost=new.example\r\nport=7001\r\n' | cmp -s - "$ini" || fail "the repair did not write the new server: '$(cat -A "$ini")'"
     msiexec /x "$msi_w" /qn
     [ -f "$ini" ] || fail "the uninstall removed notice.ini"

@@ -165,10 +165,13 @@ extern "C" __declspec(dllexport) UINT __stdcall ProtectSettingsFolder(MSIHANDLE 
     std::wstring folder = Property(install, L"CustomActionData");
     if (folder.empty())
         return Refuse(install, L"the settings folder did not reach the installation step");
+    // Protected (P): nothing inherited from %ProgramData%. 0x1200a9 is read
+    // and execute; S-1-3-4 is OWNER RIGHTS.
+    const std::wstring access
+        = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-3-4)";
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
-            L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-3-4)",
-            SDDL_REVISION_1, &descriptor, nullptr))
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(access.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
         return Refuse(install, L"cannot make the settings folder's access list (error "
                                    + std::to_wstring(GetLastError()) + L")");
     BOOL present = FALSE;
@@ -183,7 +186,7 @@ extern "C" __declspec(dllexport) UINT __stdcall ProtectSettingsFolder(MSIHANDLE 
     if (error != ERROR_SUCCESS)
         return Refuse(install, L"cannot set the access list of " + folder + L" (error "
                                    + std::to_wstring(error) + L")");
-    Log(install, L"only administrators may change " + folder);
+    Log(install, L"only administrators may change " + folder + L" (" + access + L")");
     return ERROR_SUCCESS;
 }
 
