@@ -15,8 +15,9 @@
 #            ships) is replaced in one step with no stale file; installing the
 #            older one over this one is refused (silently with 1603,
 #            interactively with a message) and changes nothing
-# refused    a table of property values that are refused: status 1603, nothing
-#            installed, the notice.ini there unchanged
+# refused    a table of property values that are refused: status 1603, by the
+#            check before the installation begins, nothing installed, the
+#            notice.ini there unchanged
 # running    over the running program: silent install and uninstall end with
 #            1603 and change nothing; interactively the user is asked to close
 #            it: Cancel (1602) changes nothing, closing it and Retry goes on
@@ -163,6 +164,19 @@ build_older() {
     older=$(product_code "$work/older.msi")
     [ "$older" != "$code" ] || fail "the older build has this one's ProductCode"
     older_w=$(windows_path "$work/older.msi")
+}
+
+# refused_first WHAT: the log says the values were refused by the check
+# before the installation began (InstallInitialize): no file was copied and
+# nothing needs rolling back, also where rollback is turned off or a repair
+# or an upgrade would have half run.
+refused_first() {
+    local actions
+    actions=$(tr -d '\r' < "$work/msiexec.log" | sed -n 's/^Action start [0-9:]*: \([A-Za-z.]*\)\.$/\1/p; /^Vokra Notice Tool: NOTICE_/s/.*/(refused)/p')
+    grep -qx 'InstallInitialize' <<< "$actions" \
+        && fail "$1: the installation began (InstallInitialize) though the values are refused"
+    [ "$(grep -m1 -x -B1 '(refused)' <<< "$actions" | head -n1)" = CheckServerSettings ] \
+        || fail "$1: not refused by CheckServerSettings"
 }
 
 # protected WHAT: the log says the settings folder got its own access list:
@@ -340,6 +354,7 @@ refused)
         msiexec /i "$msi_w" "${arguments[@]}" /qn
         echo "    $name: status $status, $(grep -a -m1 'Vokra Notice Tool: NOTICE' "$work/msiexec.log" | tr -d '\r')"
         [ "$status" = "$failed" ] || fail "$name: status $status"
+        refused_first "$name"
         nothing_installed "$name"
         cmp -s "$ini" "$work/admin.ini" || fail "$name: notice.ini changed"
         if [ "$status" = 0 ]; then # on to the next case from where it began
