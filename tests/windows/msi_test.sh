@@ -320,6 +320,13 @@ upgrade)
     msiexec_full /i "$older_w" /qn
     [ "$status" = 1603 ] || fail "the downgrade ended with status $status"
     same_installation before "the downgrade"
+    # The older package no longer names what is installed: its uninstall
+    # fails and changes nothing (docs/deploying.md: /x with the installed
+    # version's package or its ProductCode).
+    msiexec_full /x "$older_w" /qn
+    echo "    msiexec /x with the older package: status $status"
+    [ "$status" != 0 ] || fail "the older package's uninstall reported success"
+    same_installation before "the older package's uninstall"
     # Interactively it says why (wine's box is titled "Install Failed", and
     # wine's log leaves the text out: the text is checked in the package).
     msiinfo export "$work/older.msi" LaunchCondition | grep -q 'A newer version of Vokra Notice Tool is already installed' \
