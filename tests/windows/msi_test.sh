@@ -23,8 +23,9 @@
 #            it: Cancel (1602) changes nothing, closing it and Retry goes on
 # chosen     winget's --location through the manifests' InstallLocation
 #            switches, with a folder with a space and a non-ASCII letter put
-#            in: the older MSI installs there, the upgrade, the running-program
-#            check and the uninstall find it there; the NSIS installer too
+#            in: the older MSI installs there, the upgrade, a repair, the
+#            running-program check and the uninstall find it there; the NSIS
+#            installer too
 #
 # Its own wine prefix (BUILD_DIR/wine-prefix-msi): a machine-wide install
 # there touches no other test; the display is shared (RESOURCE_LOCK).
@@ -473,6 +474,12 @@ PY
     [ "$(installed_files)" = "$(expected_files)" ] \
         || fail "after the upgrade, in the chosen folder: $(diff <(expected_files) <(installed_files) | grep '^[<>]' | tr '\n' ' ')"
     [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the upgrade went into Program Files"
+    # So does a repair that replaces every file.
+    rm -f "$install_dir/LICENSE.txt"
+    msiexec /i "$msi_w" REINSTALL=ALL REINSTALLMODE=amus /qn
+    [ "$status" = 0 ] || fail "the repair ended with status $status"
+    [ "$(installed_files)" = "$(expected_files)" ] || fail "the repair did not restore the chosen folder"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the repair went into Program Files"
     if link=$(shortcut); then
         python3 "$here/lnk_fields.py" "$link" > "$work/lnk"
         grep -qxF "target $top_w\Vokra\vokra-notice.exe" "$work/lnk" \
