@@ -91,7 +91,8 @@ package-check: package
 
 # dist/: the .deb, the Windows installers (NSIS .exe per user, .msi per machine) and
 # .zip, the source tarball, SHA256SUMS, and winget/ manifests of both installers
-# (RELEASE_URL=https://.../ : where they will be downloaded from).
+# (RELEASE_URL=https://.../ : where they will be downloaded from, for a release
+# meant for publication; without it they say they are not for publication).
 release: package windows
 	@scripts/install-deps.sh release
 	@release/make-release "$(RELEASE_DIR)" "$(WINDOWS_BUILD_DIR)" "$(DIST_DIR)"

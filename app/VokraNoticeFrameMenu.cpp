@@ -1,6 +1,7 @@
 #include "VokraNoticeFrame.h"
 
 #include "BackgroundSend.h"
+#include "VokraIdentity.h"
 #include "VokraVersion.h"
 
 #include <wx/msgdlg.h>
@@ -18,8 +19,8 @@ void VokraNoticeFrame::OnAboutCommand(wxCommandEvent& /*event*/)
     // not on top of it.
     aboutShown = true;
     wxMessageBox("Vokra Notice Tool v" VOKRA_VERSION_STRING "\n"
-                 "Written by the Vokra Notice Tool team\n"
-                 "Contact: notice-tool@vokra.example\n"
+                 "Written by the " VOKRA_PUBLISHER "\n"
+                 "Contact: " VOKRA_SUPPORT_EMAIL "\n"
                  "\n"
                  "Please do not abuse of this tool.",
                  "About", wxICON_INFORMATION);

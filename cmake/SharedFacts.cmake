@@ -7,6 +7,29 @@
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE VOKRA_LEGAL_COPYRIGHT LIMIT_COUNT 1)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
+# Who publishes the product and where it lives (release/identity, KEY=VALUE):
+# VOKRA_PUBLISHER, VOKRA_HOMEPAGE, VOKRA_SUPPORT_URL, VOKRA_SUPPORT_EMAIL,
+# VOKRA_LICENSE_NAME, VOKRA_LICENSE_URL. Every artefact that names them
+# takes them from here.
+set(identity_keys PUBLISHER HOMEPAGE SUPPORT_URL SUPPORT_EMAIL LICENSE_NAME LICENSE_URL)
+file(STRINGS ${PROJECT_SOURCE_DIR}/release/identity identity_lines REGEX "^[A-Z_]+=")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/release/identity)
+foreach(line IN LISTS identity_lines)
+    string(FIND "${line}" "=" at)
+    string(SUBSTRING "${line}" 0 ${at} key)
+    math(EXPR at "${at} + 1")
+    string(SUBSTRING "${line}" ${at} -1 value)
+    set(VOKRA_${key} "${value}")
+endforeach()
+foreach(key IN LISTS identity_keys)
+    if(NOT VOKRA_${key})
+        message(FATAL_ERROR "release/identity has no ${key}=")
+    endif()
+endforeach()
+# Who answers for the packages: the Debian package's Maintainer, its
+# changelog's signature.
+set(VOKRA_MAINTAINER "${VOKRA_PUBLISHER} <${VOKRA_SUPPORT_EMAIL}>")
+
 # The languages with a catalogue in po/ (catalogues, desktop entry,
 # metainfo, the Windows staging, the translation tests).
 file(STRINGS ${PROJECT_SOURCE_DIR}/po/LINGUAS VOKRA_LANGUAGES REGEX "^[^#]")

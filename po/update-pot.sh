@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 
 domain=vokra-notice
 pot=po/$domain.pot
-# Translators report mistakes to the maintainer.
-bugs_address=$(sed -n 's/^set(VOKRA_MAINTAINER ".*<\(.*\)>")$/\1/p' CMakeLists.txt)
+# Translators report mistakes to the publisher's support address.
+identity() { sed -n "s/^$1=//p" release/identity; }
+bugs_address=$(identity SUPPORT_EMAIL)
 sources=$(git ls-files 'app/*.cpp' 'app/*.h' 'notice/*.cpp' 'settings/*.cpp' | LC_ALL=C sort)
 
 # Name, GenericName, Comment and Keywords of the menu entry.
@@ -19,7 +20,7 @@ xgettext --join-existing --from-code=UTF-8 --language=C++ --keyword=_ \
     --add-comments=TRANSLATORS: --add-location=file \
     --package-name="$domain" --package-version="$(sed -n 's/^project([^)]*VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
     --msgid-bugs-address="$bugs_address" \
-    --copyright-holder="Vokra Notice Tool team" \
+    --copyright-holder="$(identity PUBLISHER)" \
     -o "$pot" $sources
 
 while read -r lang; do

@@ -11,9 +11,10 @@ valgrind_packages=(valgrind)                          # make valgrind
 # the installer, a window manager for wine's boxes, msgfmt for the toolkit's catalogues.
 # osslsigncode (and openssl for the test's own certificate) for the optional signing.
 # wixl builds the MSI; msitools (msiinfo, msibuild) finishes and reads it; python3-yaml
-# reads the winget manifests back in their test.
+# reads the winget manifests back in their test, python3-jsonschema checks them against
+# winget's manifest schemas.
 windows_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine nsis openbox gettext osslsigncode openssl
-                  wixl msitools python3-yaml)
+                  wixl msitools python3-yaml python3-jsonschema)
 # What windows/build-wxwidgets.sh needs alone (make test starts it early, in the background).
 toolkit_packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev gettext)
 measure_packages=(netcat-openbsd socat xxd bc libxtst-dev) # bench/probes/measure-send, measure-window-send: the yardsticks

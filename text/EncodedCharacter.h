@@ -12,6 +12,7 @@ struct EncodedCharacter
     char bytes[capacity];
     std::size_t length = 0;
     std::size_t unitsUsed = 1; // wide code units the character took
+    bool standIn = false;      // '?' in place of the character
 };
 
 // The stand-in for a character the encoding lacks.

@@ -6,6 +6,7 @@ void SetQuestionMark(EncodedCharacter& out)
 {
     out.bytes[0] = '?';
     out.length = 1;
+    out.standIn = true;
 }
 
 LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes)
@@ -38,4 +39,19 @@ LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes)
         at += here.unitsUsed;
     }
     return result;
+}
+
+std::optional<std::string> ToLocalBytesExactly(std::wstring_view text)
+{
+    std::string bytes;
+    std::mbstate_t state{};
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const EncodedCharacter here = EncodeLocalCharacter(text, at, state);
+        if (here.standIn)
+            return std::nullopt;
+        bytes.append(here.bytes, here.length);
+        at += here.unitsUsed;
+    }
+    return bytes;
 }

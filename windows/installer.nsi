@@ -1,10 +1,12 @@
 ; Installer for the Vokra Notice Tool (NSIS 3). The build hands in every path:
 ;   makensis -DVERSION=1.0 -DVERSION_MAJOR=1 -DVERSION_MINOR=0 -DCOPYRIGHT=TEXT
+;            -DPUBLISHER=NAME -DHOMEPAGE=URL -DSUPPORT_URL=URL -DSUPPORT_EMAIL=ADDRESS
 ;            -DSTAGE=DIR -DICON=.../appicon.ico -DOUTFILE=.../setup.exe
 ;            [-DSIGN='"sign.sh" "cert" "key"'] installer.nsi
-; DIR holds vokra-notice.exe, vokra-notice-send.exe, the example notice.ini,
-; LICENSE.txt, THIRD-PARTY-NOTICES.txt and locale/ (the catalogues). SIGN, when
-; given, is run on the finished uninstaller and installer.
+; The publisher and its addresses are release/identity's. DIR holds
+; vokra-notice.exe, vokra-notice-send.exe, the example notice.ini, LICENSE.txt,
+; THIRD-PARTY-NOTICES.txt and locale/ (the catalogues). SIGN, when given, is
+; run on the finished uninstaller and installer.
 ;
 ; A per-user installation: no administrator rights, the program under
 ; %LOCALAPPDATA%\Programs, and the settings in a folder of the user's own.
@@ -30,7 +32,6 @@ SetDateSave off
 !include LogicLib.nsh
 
 !define PRODUCT "Vokra Notice Tool"
-!define PUBLISHER "Vokra Notice Tool team"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\VokraNoticeTool"
 !define SETTINGS_DIR "$APPDATA\${PRODUCT}"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
@@ -169,6 +170,9 @@ Section "Install"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "HelpLink" "${SUPPORT_URL}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Contact" "${SUPPORT_EMAIL}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vokra-notice.exe,0"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'

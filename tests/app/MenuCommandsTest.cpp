@@ -7,8 +7,23 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
+#include <fstream>
+#include <string>
+
 namespace
 {
+// KEY's value in the release's identity file, as every artefact reads it.
+std::string Identity(const std::string& key)
+{
+    std::ifstream file(VOKRA_RELEASE_IDENTITY);
+    std::string line;
+    while (std::getline(file, line))
+        if (line.rfind(key + "=", 0) == 0)
+            return line.substr(key.size() + 1);
+    ADD_FAILURE() << "no " << key << " in " VOKRA_RELEASE_IDENTITY;
+    return {};
+}
+
 class MenuCommandsTest : public FrameFixture
 {
 protected:
@@ -32,10 +47,11 @@ TEST_F(MenuCommandsTest, AboutSaysWhatTheToolIsAndWhoMadeIt)
     Command(VokraNoticeFrame::ID_MNUABOUT);
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    // The version is the product's one version, whatever it is now.
+    // The version is the product's one version, the author and the address
+    // the release's, whatever they are now.
     EXPECT_EQ(dialogs.boxes[0].message, "Vokra Notice Tool v" VOKRA_VERSION_STRING "\n"
-                                        "Written by the Vokra Notice Tool team\n"
-                                        "Contact: notice-tool@vokra.example\n"
+                                        "Written by the " + Identity("PUBLISHER") + "\n"
+                                        "Contact: " + Identity("SUPPORT_EMAIL") + "\n"
                                         "\n"
                                         "Please do not abuse of this tool.");
     EXPECT_EQ(dialogs.boxes[0].caption, "About");

@@ -75,6 +75,22 @@ TEST(LocalText, UnrepresentableCharactersBecomeQuestionMarksNotNothing)
     EXPECT_EQ(ToLocalBytes(tagged, 1).charactersUsed, 1u);
 }
 
+// A value that must mean what was given: each character as its own bytes, or
+// nothing where a '?' would stand in.
+TEST(LocalText, ExactBytesOrNone)
+{
+    {
+        LocaleScope ascii("C");
+        EXPECT_EQ(ToLocalBytesExactly(L"host.example"), "host.example");
+        EXPECT_EQ(ToLocalBytesExactly(L"a?b"), "a?b");
+        EXPECT_EQ(ToLocalBytesExactly(L"na\u00EFve"), std::nullopt);
+        EXPECT_EQ(ToLocalBytesExactly(L"a\U000E0041b"), std::nullopt);
+    }
+    LocaleScope utf8("C.UTF-8");
+    EXPECT_EQ(ToLocalBytesExactly(L"caf\u00E9"), "caf\xC3\xA9");
+    EXPECT_EQ(ToLocalBytesExactly(L"a\r\nb"), "a\r\nb"); // line breaks as they are
+}
+
 TEST(LocalText, DecodesForDisplayAndMarksBadBytes)
 {
     LocaleScope utf8("C.UTF-8");

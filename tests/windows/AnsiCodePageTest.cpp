@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,5 +106,42 @@ TEST(AnsiCodePage, Japanese932KeepsDoubleByteCharactersWhole)
         {"halfwidth_katakana_is_one_byte", L"\uFF71", all, "\xB1", 1},
         {"e_acute_is_missing", L"\u00E9", all, "?", 1},
     });
+}
+
+// A value that must mean what was given (the installer's host name): each
+// character as its own bytes, or none at all where a '?' or a best fit would
+// stand in.
+TEST(AnsiCodePage, ExactBytesOrNone)
+{
+    struct ExactCase
+    {
+        UINT codePage; // 0: every code page
+        const wchar_t* text;
+        std::optional<std::string> bytes;
+    };
+    const ExactCase cases[] = {
+        {0, L"host.example", "host.example"},
+        {0, L"a?b", "a?b"}, // a question mark of its own is kept
+        {0, L"a\r\nb\tc", "a\r\nb\tc"},
+        {0, L"x\U0001F600", std::nullopt},
+        {0,
+         L"a\xD83D"
+         L"b",
+         std::nullopt},
+        {1252, L"caf\u00E9", "caf\xE9"},
+        {1252, L"\u0101", std::nullopt}, // no best-fit 'a'
+        {1252, L"\u03A9mega", std::nullopt},
+        {1251, L"\u0416", "\xC6"},
+        {1251, L"caf\u00E9", std::nullopt},
+        {932, L"\u3042", "\x82\xA0"},
+        {932, L"caf\u00E9", std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.codePage != 0 && c.codePage != GetACP())
+            continue;
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        EXPECT_EQ(ToLocalBytesExactly(c.text), c.bytes);
+    }
 }
 } // namespace

@@ -9,16 +9,23 @@
 #            sends a notice to a listener here; the uninstall leaves notice.ini
 #            and nothing else
 # kept       without the properties an administrator's notice.ini is kept, and
-#            none is made where there was none
+#            none is made where there was none; the settings folder is given
+#            an access list that lets only administrators write (install, repair)
 # upgrade    an older build (made here, with a file this version no longer
 #            ships) is replaced in one step with no stale file; installing the
 #            older one over this one is refused (silently with 1603,
 #            interactively with a message) and changes nothing
-# refused    a table of property values that are refused: status 1603, nothing
-#            installed, the notice.ini there unchanged
+# refused    a table of property values that are refused: status 1603, by the
+#            check before the installation begins, nothing installed, the
+#            notice.ini there unchanged
 # running    over the running program: silent install and uninstall end with
 #            1603 and change nothing; interactively the user is asked to close
 #            it: Cancel (1602) changes nothing, closing it and Retry goes on
+# chosen     winget's --location through the manifests' InstallLocation
+#            switches, with a folder with a space and a non-ASCII letter put
+#            in: the older MSI installs there, the upgrade, a repair, the
+#            running-program check and the uninstall find it there; the NSIS
+#            installer too
 #
 # Its own wine prefix (BUILD_DIR/wine-prefix-msi): a machine-wide install
 # there touches no other test; the display is shared (RESOURCE_LOCK).
@@ -66,6 +73,9 @@ msiexec_full() {
 windows_path() { wine_run winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 msi_w=$(windows_path "$msi")
 log_w=$(windows_path "$work/msiexec.log")
+
+# identity KEY: the release's publisher and addresses.
+identity() { sed -n "s/^$1=//p" "$project/release/identity"; }
 
 # The product's code, as the package says and Windows registers it.
 product_code() { msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^ProductCode\t//p'; }
@@ -137,9 +147,53 @@ quit_program() {
     press_in_window "$window" alt+F4
     # Until its process is gone (not wineserver -w: msiexec may be waiting).
     for _ in $(seq 1 150); do
-        pgrep -f 'Vokra Notice Tool.vokra-notice\.exe' >/dev/null || break
+        pgrep -f '[\\/]vokra-notice\.exe' >/dev/null || break
         sleep 0.1
     done
+}
+
+# build_older: $work/older.msi ($older_w, ProductCode $older): this build's
+# staged files, one more that only it ships ($stale), and the lowest version.
+build_older() {
+    cp -r "$build/windows/stage" "$work/older-stage"
+    stale=locale/xx/LC_MESSAGES/vokra-notice.mo
+    mkdir -p "$work/older-stage/$(dirname "$stale")" && echo old > "$work/older-stage/$stale"
+    "$project/windows/msi/build-msi.py" --stage "$work/older-stage" --version 0.0.1 \
+        --icon "$project/resources/appicon.ico" \
+        --actions "$build/windows/msi/vokra-notice-msi-actions.dll" --out "$work/older.msi" \
+        || { echo "FAIL: cannot build the older MSI"; exit 1; }
+    older=$(product_code "$work/older.msi")
+    [ "$older" != "$code" ] || fail "the older build has this one's ProductCode"
+    older_w=$(windows_path "$work/older.msi")
+}
+
+# refused_first WHAT: the log says the values were refused by the check
+# before the installation began (InstallInitialize): no file was copied and
+# nothing needs rolling back, also where rollback is turned off or a repair
+# or an upgrade would have half run.
+refused_first() {
+    local actions
+    actions=$(tr -d '\r' < "$work/msiexec.log" | sed -n 's/^Action start [0-9:]*: \([A-Za-z.]*\)\.$/\1/p; /^Vokra Notice Tool: NOTICE_/s/.*/(refused)/p')
+    grep -qx 'InstallInitialize' <<< "$actions" \
+        && fail "$1: the installation began (InstallInitialize) though the values are refused"
+    [ "$(grep -m1 -x -B1 '(refused)' <<< "$actions" | head -n1)" = CheckServerSettings ] \
+        || fail "$1: not refused by CheckServerSettings"
+}
+
+# protected WHAT: the log says the settings folder got its own access list:
+# protected from what it would inherit, SYSTEM and administrators all rights,
+# users and a file's owner read and execute, no one else. (Wine keeps no
+# access list, so the one the setup action set is read from its log.)
+protected() {
+    local sddl
+    sddl=$(tr -d '\r' < "$work/msiexec.log" \
+           | sed -n 's/.*Vokra Notice Tool: only administrators may change C:\\ProgramData\\Vokra Notice Tool\\ (\(.*\))$/\1/p' | head -n1)
+    [ -n "$sddl" ] || { fail "$1: the settings folder's access list was not set"; return; }
+    local aces
+    aces=$(grep -o '([^)]*)' <<< "$sddl" | LC_ALL=C sort | tr '\n' ' ')
+    [[ $sddl == D:P* ]] || fail "$1: the settings folder inherits rights from ProgramData: $sddl"
+    [ "$aces" = "(A;OICI;0x1200a9;;;BU) (A;OICI;0x1200a9;;;S-1-3-4) (A;OICI;FA;;;BA) (A;OICI;FA;;;SY) " ] \
+        || fail "$1: the settings folder's access list is $sddl"
 }
 
 # A window manager: wine's boxes need one to take the focus.
@@ -184,7 +238,9 @@ install)
     fi
 
     wine_run reg query "$uninstall_key\\$code" 2>/dev/null | tr -d '\r' > "$work/entry"
-    for pair in "DisplayName=Vokra Notice Tool" "DisplayVersion=$version" "Publisher=Vokra Notice Tool team" \
+    for pair in "DisplayName=Vokra Notice Tool" "DisplayVersion=$version" "Publisher=$(identity PUBLISHER)" \
+                "URLInfoAbout=$(identity HOMEPAGE)" "HelpLink=$(identity SUPPORT_URL)" \
+                "Contact=$(identity SUPPORT_EMAIL)" \
                 'DisplayIcon=C:\Program Files\Vokra Notice Tool\vokra-notice.exe,0' \
                 'InstallLocation=C:\Program Files\Vokra Notice Tool\'; do
         grep -qE "^ +${pair%%=*} +REG_[A-Z_]+ +$(sed 's/[.\\$]/\\&/g' <<< "${pair#*=}")$" "$work/entry" \
@@ -228,6 +284,7 @@ kept)
     [ "$status" = 0 ] || fail "the install without properties ended with status $status"
     [ -d "$settings_dir" ] || fail "no settings folder for the Start-menu entry to start in"
     [ -e "$ini" ] && fail "a notice.ini was made without the properties"
+    protected "the install without properties"
     msiexec /x "$msi_w" /qn
     [ -e "$settings_dir" ] && fail "the empty settings folder is left after the uninstall"
 
@@ -240,24 +297,14 @@ kept)
     # A repair with new properties is how the server changes later.
     msiexec /i "$msi_w" REINSTALL=ALL REINSTALLMODE=omus NOTICE_HOST=new.example NOTICE_PORT=7001 /qn
     [ "$status" = 0 ] || fail "the repair with new properties ended with status $status"
+    protected "the repair"
     printf '[Server]\r\nhost=new.example\r\nport=7001\r\n' | cmp -s - "$ini" || fail "the repair did not write the new server: '$(cat -A "$ini")'"
     msiexec /x "$msi_w" /qn
     [ -f "$ini" ] || fail "the uninstall removed notice.ini"
     ;;
 upgrade)
     clean_machine
-    # The older build: this one's staged files, one more that only it ships,
-    # and the lowest version.
-    cp -r "$build/windows/stage" "$work/older-stage"
-    stale=locale/xx/LC_MESSAGES/vokra-notice.mo
-    mkdir -p "$work/older-stage/$(dirname "$stale")" && echo old > "$work/older-stage/$stale"
-    "$project/windows/msi/build-msi.py" --stage "$work/older-stage" --version 0.0.1 \
-        --icon "$project/resources/appicon.ico" \
-        --actions "$build/windows/msi/vokra-notice-msi-actions.dll" --out "$work/older.msi" \
-        || { echo "FAIL: cannot build the older MSI"; exit 1; }
-    older=$(product_code "$work/older.msi")
-    [ "$older" != "$code" ] || fail "the older build has this one's ProductCode"
-    older_w=$(windows_path "$work/older.msi")
+    build_older
 
     msiexec /i "$older_w" NOTICE_HOST=old.example NOTICE_PORT=1 /qn
     [ "$status" = 0 ] || fail "the older install ended with status $status"
@@ -274,6 +321,13 @@ upgrade)
     msiexec_full /i "$older_w" /qn
     [ "$status" = 1603 ] || fail "the downgrade ended with status $status"
     same_installation before "the downgrade"
+    # The older package no longer names what is installed: its uninstall
+    # fails and changes nothing (docs/deploying.md: /x with the installed
+    # version's package or its ProductCode).
+    msiexec_full /x "$older_w" /qn
+    echo "    msiexec /x with the older package: status $status"
+    [ "$status" != 0 ] || fail "the older package's uninstall reported success"
+    same_installation before "the older package's uninstall"
     # Interactively it says why (wine's box is titled "Install Failed", and
     # wine's log leaves the text out: the text is checked in the package).
     msiinfo export "$work/older.msi" LaunchCondition | grep -q 'A newer version of Vokra Notice Tool is already installed' \
@@ -308,6 +362,7 @@ refused)
         msiexec /i "$msi_w" "${arguments[@]}" /qn
         echo "    $name: status $status, $(grep -a -m1 'Vokra Notice Tool: NOTICE' "$work/msiexec.log" | tr -d '\r')"
         [ "$status" = "$failed" ] || fail "$name: status $status"
+        refused_first "$name"
         nothing_installed "$name"
         cmp -s "$ini" "$work/admin.ini" || fail "$name: notice.ini changed"
         if [ "$status" = 0 ]; then # on to the next case from where it began
@@ -379,6 +434,92 @@ running)
     else
         fail "the user was not asked the second time"
     fi
+    ;;
+chosen)
+    export LC_ALL=C.UTF-8 # wine hands over non-ASCII arguments only then
+    need_display
+    clean_machine
+    top_w='C:\Programme für Jürgen'
+    top="$drive/Programme für Jürgen"
+    rm -rf "$top"
+    install_dir="$top/Vokra" # where every check below looks
+    # The switches as winget gets them from the manifests, with the folder put
+    # in and split into arguments as Windows splits a command line.
+    mkdir -p "$work/dist"
+    cp "$build"/vokra-notice-*-setup.exe "$msi" "$work/dist/"
+    release_version=$(basename "$msi" | sed 's/^vokra-notice-//; s/-x64\.msi$//')
+    "$project/release/winget-manifests" "$work/dist" "$release_version" > /dev/null || fail "no manifests"
+    switch() { # TYPE FOLDER: one argument a line
+        /usr/bin/python3 - "$work/dist" "$1" "$2" <<'PY'
+import shlex, sys, pathlib, yaml
+dist, kind, folder = sys.argv[1:]
+manifest = next(pathlib.Path(dist, "winget").rglob("*.installer.yaml"))
+installer = next(i for i in yaml.safe_load(manifest.read_text())["Installers"] if i["InstallerType"] == kind)
+split = shlex.shlex(installer["InstallerSwitches"]["InstallLocation"].replace("<INSTALLPATH>", folder), posix=True)
+split.whitespace_split, split.escape = True, ""
+print("\n".join(split))
+PY
+    }
+    mapfile -t msi_location < <(switch msi "$top_w\Vokra")
+    echo "    MSI: ${msi_location[*]}"
+
+    build_older
+    msiexec /i "$older_w" "${msi_location[@]}" /qn
+    [ "$status" = 0 ] || fail "the older install into the chosen folder ended with status $status"
+    [ -f "$install_dir/$stale" ] || fail "the older build is not in the chosen folder"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the older build went into Program Files"
+    # The upgrade is given no folder: it finds the chosen one.
+    msiexec /i "$msi_w" /qn
+    [ "$status" = 0 ] || fail "the upgrade ended with status $status"
+    [ "$(installed_files)" = "$(expected_files)" ] \
+        || fail "after the upgrade, in the chosen folder: $(diff <(expected_files) <(installed_files) | grep '^[<>]' | tr '\n' ' ')"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the upgrade went into Program Files"
+    # So does a repair that replaces every file.
+    rm -f "$install_dir/LICENSE.txt"
+    msiexec /i "$msi_w" REINSTALL=ALL REINSTALLMODE=amus /qn
+    [ "$status" = 0 ] || fail "the repair ended with status $status"
+    [ "$(installed_files)" = "$(expected_files)" ] || fail "the repair did not restore the chosen folder"
+    [ -e "$drive/Program Files/Vokra Notice Tool" ] && fail "the repair went into Program Files"
+    if link=$(shortcut); then
+        python3 "$here/lnk_fields.py" "$link" > "$work/lnk"
+        grep -qxF "target $top_w\Vokra\vokra-notice.exe" "$work/lnk" \
+            || fail "the entry's $(grep '^target' "$work/lnk")"
+    else
+        fail "no Start-menu entry"
+    fi
+
+    # The running program is found in the chosen folder.
+    printf '[Server]\r\nhost=127.0.0.1\r\nport=1\r\n' > "$ini"
+    if start_from_shortcut; then
+        snapshot before
+        msiexec_full /x "$msi_w" /qn
+        [ "$status" = 1603 ] || fail "the silent uninstall of the running program ended with status $status"
+        same_installation before "the silent uninstall of the running program"
+        quit_program
+    fi
+    msiexec /x "$msi_w" /qn
+    [ "$status" = 0 ] || fail "the uninstall ended with status $status"
+    [ -e "$install_dir" ] && fail "left in the chosen folder: $(installed_files | tr '\n' ' ')"
+    wine_run reg query 'HKLM\Software\Vokra Notice Tool' >/dev/null 2>&1 && fail "the remembered folder is left in the registry"
+    rm -rf "$top"
+
+    # The NSIS installer takes its folder the same way.
+    mapfile -t nsis_location < <(switch nullsoft "$top_w\NSIS")
+    echo "    NSIS: ${nsis_location[*]}"
+    wine_run "$build/vokra-notice-$release_version-setup.exe" /S "${nsis_location[@]}"
+    status=$?
+    [ "$status" = 0 ] || fail "the NSIS install into the chosen folder ended with status $status"
+    [ -f "$top/NSIS/vokra-notice.exe" ] || fail "the NSIS installer did not install into the chosen folder: $(ls "$top" 2>&1)"
+    if [ -f "$top/NSIS/uninstall.exe" ]; then
+        wine_run "$top/NSIS/uninstall.exe" /S
+        for _ in $(seq 1 300); do
+            [ -e "$top/NSIS" ] || break
+            sleep 0.1
+        done
+        wineserver -w
+        [ -e "$top/NSIS" ] && fail "the NSIS uninstall left $(ls "$top/NSIS" | tr '\n' ' ')"
+    fi
+    rm -rf "$top"
     ;;
 *)
     echo "unknown case $case_name"; exit 2 ;;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,12 @@ struct LocalBytes
 // so a character or a line break is never split; two characters that the
 // encoding writes as one code (BIG5-HKSCS's U+00CA U+0304) go together.
 LocalBytes ToLocalBytes(std::wstring_view text, std::size_t maxBytes = std::string::npos);
+
+// The bytes of `text` in the local encoding, every character as itself (line
+// breaks and control characters too), or nothing when a character has no
+// bytes there: for a value that must mean exactly what was given, such as a
+// host name, where a '?' or a look-alike would silently name another.
+std::optional<std::string> ToLocalBytesExactly(std::wstring_view text);
 
 // Decodes local-encoding bytes, for display or to take text in; a byte that
 // does not decode becomes `replacement` (on Windows, the code page's own

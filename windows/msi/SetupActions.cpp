@@ -2,16 +2,21 @@
 //   CheckServerSettings  NOTICE_HOST and NOTICE_PORT are both empty, or both
 //                        make a notice.ini the program reads back as given;
 //   CheckProgramsClosed  neither program runs from the installation folder;
+//   ProtectSettingsFolder (deferred, as the system) lets only administrators
+//                        and the system write in the settings folder;
 //   WriteServerSettings  (deferred, as the system) writes notice.ini.
 // The checks run before anything changes: a refusal ends the installation
 // with msiexec's failure status and nothing installed.
+#include "LocalText.h"
 #include "PortNumber.h"
 #include "SettingsWriter.h"
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <msi.h>
 #include <msiquery.h>
+#include <sddl.h>
 
 #include <optional>
 #include <string>
@@ -38,36 +43,6 @@ std::wstring Property(MSIHANDLE install, const wchar_t* name)
 {
     return InstallerString(
         [&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); });
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int size
-        = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
-// The text in the system's ANSI code page, as the program reads notice.ini,
-// or nothing when a character has no exact byte form there (no best-fit
-// look-alike: the host would silently be another one).
-std::optional<std::string> InAnsiCodePage(const std::wstring& text)
-{
-    if (text.empty())
-        return std::string();
-    BOOL lossy = FALSE;
-    const int size
-        = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
-                              static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
-    if (size <= 0 || lossy)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-                        bytes.data(), size, nullptr, &lossy);
-    if (lossy)
-        return std::nullopt;
-    return bytes;
 }
 
 // Shows `text` (in the log always; in a box when there is a user interface)
@@ -99,14 +74,16 @@ std::wstring SettingsProblem(const std::wstring& host, const std::wstring& port,
 {
     if (host.empty() != port.empty())
         return L"NOTICE_HOST and NOTICE_PORT must be given together";
-    const auto hostBytes = InAnsiCodePage(host);
+    // In the ANSI code page, as the program reads notice.ini; a character
+    // without bytes of its own there would make the host another one.
+    const auto hostBytes = ToLocalBytesExactly(host);
     if (!hostBytes)
         return L"NOTICE_HOST has a character this computer's code page cannot hold";
-    const auto portBytes = InAnsiCodePage(port);
+    const auto portBytes = ToLocalBytesExactly(port);
     const std::string problem = ServerSettingsProblem(*hostBytes, portBytes.value_or("?"));
     if (!problem.empty())
         return (problem.rfind("the port", 0) == 0 ? L"NOTICE_PORT: " : L"NOTICE_HOST: ")
-               + Wide(problem);
+               + WideFromUtf8(problem);
     text = ServerSettingsText(*hostBytes, *ParsePortArgument(*portBytes));
     return {};
 }
@@ -176,6 +153,41 @@ extern "C" __declspec(dllexport) UINT __stdcall CheckProgramsClosed(MSIHANDLE in
         // Cancel, or no one to ask (a silent installation): change nothing.
         return answer == IDCANCEL ? ERROR_INSTALL_USEREXIT : ERROR_INSTALL_FAILURE;
     }
+}
+
+// Every user's window reads notice.ini from this folder, and %ProgramData%
+// lets every user create files in its subfolders: so the folder gets an access
+// list of its own, inherited by what is in it. SYSTEM and administrators may
+// do everything, users read; the owner of a file gets no more than users
+// (OWNER RIGHTS), so a file a user put there earlier is not theirs to change.
+extern "C" __declspec(dllexport) UINT __stdcall ProtectSettingsFolder(MSIHANDLE install)
+{
+    std::wstring folder = Property(install, L"CustomActionData");
+    if (folder.empty())
+        return Refuse(install, L"the settings folder did not reach the installation step");
+    // Protected (P): nothing inherited from %ProgramData%. 0x1200a9 is read
+    // and execute; S-1-3-4 is OWNER RIGHTS.
+    const std::wstring access
+        = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;S-1-3-4)";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(access.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return Refuse(install, L"cannot make the settings folder's access list (error "
+                                   + std::to_wstring(GetLastError()) + L")");
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    const DWORD error = SetNamedSecurityInfoW(
+        folder.data(), SE_FILE_OBJECT,
+        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+        nullptr);
+    LocalFree(descriptor);
+    if (error != ERROR_SUCCESS)
+        return Refuse(install, L"cannot set the access list of " + folder + L" (error "
+                                   + std::to_wstring(error) + L")");
+    Log(install, L"only administrators may change " + folder + L" (" + access + L")");
+    return ERROR_SUCCESS;
 }
 
 extern "C" __declspec(dllexport) UINT __stdcall WriteServerSettings(MSIHANDLE install)
