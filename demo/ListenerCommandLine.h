@@ -15,7 +15,15 @@ constexpr int ExitUsage = 2;
 
 // The listener's options as --help lists them, in order.
 inline constexpr OptionHelp listenerOptions[] = {
-#define VOKRA_OPTION(shortName, longName, value, help, manual) {shortName, longName, value, help},
+#define VOKRA_OPTION(name, shortName, longName, value, help, manual) {shortName, longName, value, help},
+#include "ListenerOptions.def"
+#undef VOKRA_OPTION
+};
+
+// The same options for the parser, in the same order.
+enum class ListenerOption
+{
+#define VOKRA_OPTION(name, shortName, longName, value, help, manual) name,
 #include "ListenerOptions.def"
 #undef VOKRA_OPTION
 };

@@ -76,8 +76,8 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
         {{"--dry-run=yes"}, "--dry-run takes no value"},
         {{"-x"}, "unknown option '-x'"},
         // Found by the command-line fuzzer: the message must stay one line.
-        {{"--a\nb"}, "unknown option '--a\\x0Ab'"},
-        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\x0D'"},
+        {{"--a\nb"}, "unknown option '--a\\nb'"},
+        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\r'"},
     };
     for (const auto& [arguments, error] : cases)
     {

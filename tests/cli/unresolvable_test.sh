@@ -27,7 +27,7 @@ if [ "$mode" = nxdomain ]; then
     status=$?
     echo "control bytes: status $status: $err"
     [ "$status" -eq 68 ] && [ "$(wc -l <<< "$err")" -eq 1 ] \
-        && grep -qF "host 'bad\x0Ahost\x1B[31m' does not resolve (server bad\x0Ahost\x1B[31m:9000)" <<< "$err" \
+        && grep -qF "host 'bad\nhost\x1B[31m' does not resolve (server bad\nhost\x1B[31m:9000)" <<< "$err" \
         || passed=false
 fi
 $passed && exit 0

@@ -5,7 +5,8 @@
 //   WriteServerSettings  (deferred, as the system) writes notice.ini.
 // The checks run before anything changes: a refusal ends the installation
 // with msiexec's failure status and nothing installed.
-#include "PortNumber.h"
+#include "LocalText.h"
+#include "OptionNumbers.h"
 #include "SettingsWriter.h"
 
 #include <windows.h>
@@ -38,15 +39,6 @@ std::wstring Property(MSIHANDLE install, const wchar_t* name)
 {
     return InstallerString(
         [&](wchar_t* buffer, DWORD* size) { return MsiGetPropertyW(install, name, buffer, size); });
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int size
-        = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
 }
 
 // The text in the system's ANSI code page, as the program reads notice.ini,
@@ -106,8 +98,8 @@ std::wstring SettingsProblem(const std::wstring& host, const std::wstring& port,
     const std::string problem = ServerSettingsProblem(*hostBytes, portBytes.value_or("?"));
     if (!problem.empty())
         return (problem.rfind("the port", 0) == 0 ? L"NOTICE_PORT: " : L"NOTICE_HOST: ")
-               + Wide(problem);
-    text = ServerSettingsText(*hostBytes, *ParsePortArgument(*portBytes));
+               + FromLocalBytes(problem); // the host's bytes are the code page's
+    text = ServerSettingsText(*hostBytes, *ParsePortNumber(*portBytes));
     return {};
 }
 
