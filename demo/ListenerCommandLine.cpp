@@ -77,14 +77,19 @@ std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::
 
 ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
 {
+    return ParseListenerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+}
+
+ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string>& arguments)
+{
     ParsedListenerCommandLine parsed;
-    for (int i = 1; i < argc; ++i)
+    for (std::size_t i = 0; i < arguments.size(); ++i)
     {
-        const NamedArgument named = SplitAttachedValue(argv[i]);
+        const NamedArgument named = SplitAttachedValue(arguments[i]);
         const std::optional<ListenerOption> option
             = FindOption<ListenerOption>(listenerOptions, named.name);
         if (!option)
-            return UsageError("unknown argument " + Quoted(argv[i]));
+            return UsageError("unknown argument " + Quoted(arguments[i]));
         if (*option == ListenerOption::Help)
         {
             if (named.attached)
@@ -92,9 +97,9 @@ ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
             parsed.action = ParsedListenerCommandLine::Action::Help;
             continue;
         }
-        if (!named.attached && i + 1 >= argc)
+        if (!named.attached && i + 1 >= arguments.size())
             return UsageError("option " + named.name + " needs a value");
-        const std::string text = named.attached ? *named.attached : std::string(argv[++i]);
+        const std::string& text = named.attached ? *named.attached : arguments[++i];
         if (auto error = Take(*option, text, parsed.options))
             return *error;
     }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vokra::demo
 {
@@ -53,6 +54,8 @@ struct ParsedListenerCommandLine
 
 // argv as main() has it, the program's name first.
 ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv);
+// The arguments after the program's name.
+ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string>& arguments);
 
 std::string ListenerUsageText();
 

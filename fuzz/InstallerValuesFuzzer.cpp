@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +46,6 @@ void CheckValues(std::string_view host, std::string_view port)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const FuzzLocales& locales = TestLocales();
     if (size < 1)
         return 0;
     const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -55,10 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view host = rest.substr(0, hostLength);
     const std::string_view port = rest.substr(hostLength);
 
-    const locale_t previous = uselocale(locales.c);
-    CheckValues(host, port);
-    uselocale(locales.utf8);
-    CheckValues(host, port);
-    uselocale(previous);
+    InEachLocale([&] { CheckValues(host, port); });
     return 0;
 }

@@ -87,16 +87,6 @@ void RequireOneLine(const std::string& message)
     Require(!message.empty() && message.find_first_of("\r\n") == std::string::npos);
 }
 
-vokra::demo::ParsedListenerCommandLine Listener(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), "vokra-notice-listener");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return vokra::demo::ParseListenerCommandLine(static_cast<int>(arguments.size()), argv.data());
-}
-
 void CheckText(const std::string& text)
 {
     using Listen = vokra::demo::ParsedListenerCommandLine::Action;
@@ -127,15 +117,14 @@ void CheckText(const std::string& text)
 
     const std::optional<double> listenerMax = ParseSeconds(text, ListenerMaxSeconds);
     CheckSeconds(text, listenerMax, ListenerMaxSeconds);
-    if (text.find('\0') != std::string::npos)
-        return; // no argument of a program's main can hold one
-    const auto listenerPort = Listener({"--port", text});
+    const auto listenerPort = vokra::demo::ParseListenerCommandLine({"--port", text});
     Require((listenerPort.action == Listen::Listen) == port.has_value());
     if (port)
         Require(listenerPort.options.port == *port);
     else
         RequireOneLine(listenerPort.error);
-    const auto listenerTimes = Listener({"--timeout", text, "--idle-timeout", text});
+    const auto listenerTimes
+        = vokra::demo::ParseListenerCommandLine({"--timeout", text, "--idle-timeout", text});
     Require((listenerTimes.action == Listen::Listen) == listenerMax.has_value());
     if (listenerMax)
         Require(listenerTimes.options.timeoutSeconds == listenerMax

@@ -126,14 +126,9 @@ std::optional<double> InstallerPort(const char* text)
 #ifdef VOKRA_WITH_LISTENER
 using vokra::demo::ParsedListenerCommandLine;
 
-ParsedListenerCommandLine Listener(std::vector<std::string> arguments)
+ParsedListenerCommandLine Listener(const std::vector<std::string>& arguments)
 {
-    arguments.insert(arguments.begin(), "vokra-notice-listener");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    return vokra::demo::ParseListenerCommandLine(static_cast<int>(arguments.size()), argv.data());
+    return vokra::demo::ParseListenerCommandLine(arguments);
 }
 
 std::optional<double> ListenerPort(const char* text)
