@@ -66,15 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"CarriageReturn", "a\r", "80", "control"},
                     WriteCase{"ZeroByte", "a\0b"s, "80", "control"},
                     WriteCase{"Delete", "a\x7F", "80", "control"},
-                    WriteCase{"EmptyPort", "a", "", "the port must be"},
+                    // Every other port text: tests/options/NumberRuleTest.cpp.
                     WriteCase{"PortTooBig", "a", "65536", "not '65536'"},
-                    WriteCase{"PortWraps", "a", "4294967297", "the port must be"},
-                    WriteCase{"PortSign", "a", "+80", "the port must be"},
-                    WriteCase{"PortNegative", "a", "-1", "the port must be"},
-                    WriteCase{"PortSpace", "a", " 80", "the port must be"},
-                    WriteCase{"PortLineBreak", "a", "80\r\n", "not '80\\r\\n'"},
-                    WriteCase{"PortHex", "a", "0x50", "the port must be"},
-                    WriteCase{"PortFullwidthDigits", "a", "\xEF\xBC\x98\xEF\xBC\x90",
-                              "the port must be"}),
+                    WriteCase{"PortLineBreak", "a", "80\r\n", "not '80\\r\\n'"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 } // namespace
