@@ -121,10 +121,8 @@ Options:
     text += R"(
 Output: "listening on HOST:PORT", then one line per connection, as soon
 as its packet is complete (the length in its header says when) or its
-stream ends; text is shown in the locale's encoding, in double quotes,
-with \n \r \t \" \\ for a line feed, a carriage return, a tab, a quote
-mark and a backslash, and other control characters and bytes that do not
-decode as \xHH. For example:
+stream ends; text is shown in the locale's encoding, with control
+characters and bytes that do not decode as \xHH. For example:
 )";
     // Indented as examples are in help texts.
     for (std::string_view rest = listenerOutputExample; !rest.empty();)
