@@ -10,9 +10,9 @@ struct ServerSettings
     // brackets), byte for byte as written in the file.
     std::string serverHost;
     // The TCP port, always 0..65535: the reader keeps the low 16 bits of the
-    // number written, and --port takes nothing larger. The field is 32 bits
-    // wide because that is the width the window has always shown (its port
-    // label prints the whole field) and the send narrows to 16 bits; no value
-    // needs the upper half.
+    // number written, and --port takes nothing larger. It is 32 bits wide
+    // only because the window's port label prints the whole field and the
+    // send passes on its low 16 bits, as they always have; no value stored
+    // here needs the upper half.
     std::uint32_t serverPort = 0;
 };
