@@ -1,7 +1,5 @@
 #include "OptionNumbers.h"
 
-#include "NumberRulesText.h"
-
 namespace
 {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -77,4 +75,11 @@ std::string SecondsRule(unsigned long maxSeconds)
     return "a number of seconds above 0 (at most " + std::to_string(maxSeconds) + ")";
 }
 
-std::string NumberRulesHelp() { return numberRulesText; }
+std::string NumberRulesHelp()
+{
+    // The text starts after the raw string's opening line break.
+    return std::string(
+#include "NumberRules.def"
+               )
+        .substr(1);
+}

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The number rules of every program's command line and of the installer's
-// values, so that a value means the same to each (NumberRules.txt says them
+// values, so that a value means the same to each (NumberRules.def says them
 // in words, for --help and the manual pages). A person typed the value, so
 // anything outside the rule is a mistake worth telling them about.
 
@@ -29,5 +29,5 @@ extern const char* const PortRule;
 // "a number of seconds above 0 (at most 86400)".
 std::string SecondsRule(unsigned long maxSeconds);
 
-// The rules above in words, wrapped for a --help text (from NumberRules.txt).
+// The rules above in words, wrapped for a --help text (NumberRules.def).
 std::string NumberRulesHelp();
