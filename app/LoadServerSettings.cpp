@@ -1,11 +1,11 @@
 #include "LoadServerSettings.h"
 
+#include "FileByteSource.h"
 #include "SettingsParser.h"
 
-#include <wx/filefn.h>
 #include <wx/wfstream.h>
 
-#include <sys/stat.h>
+#include <string>
 
 namespace
 {
@@ -26,16 +26,25 @@ public:
 private:
     wxFileInputStream& stream;
 };
+
+// The path as the settings library takes file names: the file system's bytes
+// here, UTF-8 on Windows.
+std::string FileName(const wxString& path)
+{
+#ifdef _WIN32
+    return path.utf8_string();
+#else
+    return std::string(path.fn_str());
+#endif
+}
 } // namespace
 
 bool LoadServerSettings(ServerSettings& settings, const wxString& path)
 {
     // A FIFO would hold the open (and start-up) for ever; a directory or a
-    // device is no settings file either.
-    // Following links, as the open would. A path that is not there goes on to
+    // device is no settings file either. A path that is not there goes on to
     // the open, whose failure the toolkit reports.
-    wxStructStat status;
-    if (wxStat(path, &status) == 0 && (status.st_mode & S_IFMT) != S_IFREG)
+    if (IsNonRegularFile(FileName(path)))
         return false;
 
     wxFileInputStream stream(path);

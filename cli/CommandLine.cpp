@@ -3,7 +3,6 @@
 #include "ExitStatus.h"
 #include "OneLine.h"
 #include "OptionNumbers.h"
-#include "PortNumber.h"
 #include "SendOptions.h"
 #include "UsageError.h"
 
@@ -12,13 +11,47 @@
 namespace
 {
 // The longest --timeout: a day.
-constexpr double MaxTimeoutSeconds = 86400;
+constexpr unsigned long MaxTimeoutSeconds = 86400;
 
-std::string Quoted(const std::string& text) { return "'" + OneLine(text) + "'"; }
+std::string Quoted(const std::string& text) { return "'" + OneLine(text, '\'') + "'"; }
 
 ParsedCommandLine UsageError(std::string what)
 {
     return UsageErrorOf<ParsedCommandLine>(std::move(what));
+}
+
+// Takes the option's value into `options`; a usage error when it breaks the option's rule.
+std::optional<ParsedCommandLine> Take(SendOption option, const std::string& value,
+                                      SendOptions& options)
+{
+    const std::string name = sendOptions[static_cast<std::size_t>(option)].longName;
+    switch (option)
+    {
+    case SendOption::Config:
+        options.configPath = value;
+        options.configGiven = true;
+        break;
+    case SendOption::Host:
+        options.host = value;
+        break;
+    case SendOption::Port:
+        options.port = ParsePortNumber(value);
+        if (!options.port)
+            return UsageError(name + " must be " + PortRule + ", not " + Quoted(value));
+        break;
+    case SendOption::Timeout:
+    {
+        const auto seconds = ParseSeconds(value, MaxTimeoutSeconds);
+        if (!seconds)
+            return UsageError(name + " must be " + SecondsRule(MaxTimeoutSeconds) + ", not "
+                              + Quoted(value));
+        options.timeoutSeconds = *seconds;
+        break;
+    }
+    default: // the switches, which take no value
+        break;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -30,7 +63,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
-        std::string argument = arguments[i];
+        const std::string& argument = arguments[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-')
         {
             options.words.push_back(argument); // "-" alone is a word too
@@ -42,95 +75,46 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
 
-        // --name=value is the same as --name value.
-        std::optional<std::string> attached;
-        if (argument.rfind("--", 0) == 0)
-        {
-            const std::size_t equals = argument.find('=');
-            if (equals != std::string::npos)
-            {
-                attached = argument.substr(equals + 1);
-                argument.erase(equals);
-            }
-        }
-        const auto value = [&](const char* name) -> std::optional<std::string> {
-            if (attached)
-                return attached;
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            parsed = UsageError(std::string(name) + " needs a value");
-            return std::nullopt;
-        };
-        const auto flag = [&](const char* name) {
-            if (attached)
-                parsed = UsageError(std::string(name) + " takes no value");
-            return !attached;
-        };
+        const NamedArgument named = SplitAttachedValue(argument);
+        const std::optional<SendOption> option = FindOption<SendOption>(sendOptions, named.name);
+        if (!option)
+            return UsageError("unknown option " + Quoted(named.name));
+        const OptionHelp& entry = sendOptions[static_cast<std::size_t>(*option)];
 
-        if (argument == "-c" || argument == "--config")
+        if (*entry.value)
         {
-            const auto path = value("--config");
-            if (!path)
-                return parsed;
-            options.configPath = *path;
-            options.configGiven = true;
+            if (!named.attached && i + 1 == arguments.size())
+                return UsageError(std::string(entry.longName) + " needs a value");
+            const std::string& value = named.attached ? *named.attached : arguments[++i];
+            if (auto error = Take(*option, value, options))
+                return *error;
+            continue;
         }
-        else if (argument == "-H" || argument == "--host")
+        // --help=... and --version=... have always been taken as they are.
+        const bool endsTheRun = *option == SendOption::Help || *option == SendOption::Version;
+        if (named.attached && !endsTheRun)
+            return UsageError(std::string(entry.longName) + " takes no value");
+        switch (*option)
         {
-            const auto host = value("--host");
-            if (!host)
-                return parsed;
-            options.host = *host;
-        }
-        else if (argument == "-p" || argument == "--port")
-        {
-            const auto text = value("--port");
-            if (!text)
-                return parsed;
-            options.port = ParsePortArgument(*text);
-            if (!options.port)
-                return UsageError("--port must be a whole number from 0 to 65535, not "
-                                  + Quoted(*text));
-        }
-        else if (argument == "-t" || argument == "--timeout")
-        {
-            const auto text = value("--timeout");
-            if (!text)
-                return parsed;
-            const auto seconds = ParseSeconds(*text, MaxTimeoutSeconds);
-            if (!seconds)
-                return UsageError(
-                    "--timeout must be a number of seconds above 0 (at most 86400), not "
-                    + Quoted(*text));
-            options.timeoutSeconds = *seconds;
-        }
-        else if (argument == "--truncate")
-        {
-            if (!flag("--truncate"))
-                return parsed;
-            options.truncate = true;
-        }
-        else if (argument == "-n" || argument == "--dry-run")
-        {
-            if (!flag("--dry-run"))
-                return parsed;
-            options.dryRun = true;
-        }
-        else if (argument == "-v" || argument == "--verbose")
-        {
-            if (!flag("--verbose"))
-                return parsed;
-            options.verbose = true;
-        }
-        else if (argument == "-h" || argument == "--help")
+        case SendOption::Help:
             parsed.action = ParsedCommandLine::Action::Help;
-        else if (argument == "-V" || argument == "--version")
-        {
+            break;
+        case SendOption::Version:
             if (parsed.action != ParsedCommandLine::Action::Help)
                 parsed.action = ParsedCommandLine::Action::Version;
+            break;
+        case SendOption::Truncate:
+            options.truncate = true;
+            break;
+        case SendOption::DryRun:
+            options.dryRun = true;
+            break;
+        case SendOption::Verbose:
+            options.verbose = true;
+            break;
+        default: // the options with a value, taken above
+            break;
         }
-        else
-            return UsageError("unknown option " + Quoted(argument));
     }
     return parsed;
 }
@@ -152,6 +136,7 @@ The server comes from notice.ini in the working directory, as for the window.
 Options:
 )";
     text += FormatOptionHelp(sendOptions);
+    text += '\n' + NumberRulesHelp();
     text += R"(
 Exit status:
 )";

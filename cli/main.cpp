@@ -87,6 +87,8 @@ Input ReadStandardInput()
 // the lookup gets it in the code page) or the settings file's bytes.
 std::string HostInMessage(const SendOptions& options, const ServerSettings& server)
 {
+    // Shown by the locale's characters, which a file's host may be the first to need.
+    UseLocalEncodingFor(server.serverHost);
     return OneLine(options.host ? ArgumentInMessage(*options.host)
                                 : LocalBytesInMessage(server.serverHost));
 }

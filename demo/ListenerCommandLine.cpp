@@ -1,12 +1,12 @@
 #include "ListenerCommandLine.h"
 
 #include "ListenerOutputExample.h"
+#include "OneLine.h"
 #include "OptionNumbers.h"
 #include "UsageError.h"
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <cstdio>
 #include <string_view>
 
@@ -15,86 +15,93 @@ namespace vokra::demo
 namespace
 {
 // Keeps deadlines far from the clock's range limits.
-constexpr double MaxSeconds = 1e8;
+constexpr unsigned long MaxSeconds = 100000000;
+
+std::string Quoted(const std::string& text) { return "'" + OneLine(text, '\'') + "'"; }
 
 ParsedListenerCommandLine UsageError(std::string what)
 {
     return UsageErrorOf<ParsedListenerCommandLine>(std::move(what));
 }
+
+// Takes the option's value into `options`; a usage error when it breaks the option's rule.
+std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::string& text,
+                                              ListenerOptions& options)
+{
+    const std::string name = listenerOptions[static_cast<std::size_t>(option)].longName;
+    switch (option)
+    {
+    case ListenerOption::Host:
+        options.host = text;
+        break;
+    case ListenerOption::Port:
+    {
+        const auto port = ParsePortNumber(text);
+        if (!port)
+            return UsageError(name + " must be " + PortRule + ", not " + Quoted(text));
+        options.port = *port;
+        break;
+    }
+    case ListenerOption::PortFile:
+        if (text.empty())
+            return UsageError(name + " needs a non-empty path");
+        options.portFile = text;
+        break;
+    case ListenerOption::MaxConnections:
+    {
+        const auto count = ParseWholeNumber(text, ULONG_MAX);
+        if (!count || *count == 0)
+            return UsageError(name + " must be a whole number of at least 1, not " + Quoted(text));
+        options.maxConnections = *count;
+        break;
+    }
+    case ListenerOption::Timeout:
+    case ListenerOption::IdleTimeout:
+    {
+        const auto seconds = ParseSeconds(text, MaxSeconds);
+        if (!seconds)
+            return UsageError(name + " must be " + SecondsRule(MaxSeconds) + ", not "
+                              + Quoted(text));
+        if (option == ListenerOption::Timeout)
+            options.timeoutSeconds = *seconds;
+        else
+            options.idleSeconds = *seconds;
+        break;
+    }
+    case ListenerOption::Help:
+        break;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
 {
-    ParsedListenerCommandLine parsed;
-    ListenerOptions& options = parsed.options;
-    for (int i = 1; i < argc; ++i)
-    {
-        std::string arg = argv[i];
-        std::optional<std::string> attached;
-        if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
-        {
-            attached = arg.substr(eq + 1);
-            arg.resize(eq);
-        }
-        const auto value = [&]() -> std::optional<std::string> {
-            if (attached)
-                return attached;
-            if (i + 1 >= argc)
-                return std::nullopt;
-            return std::string(argv[++i]);
-        };
+    return ParseListenerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+}
 
-        if (arg == "--help" || arg == "-h")
+ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string>& arguments)
+{
+    ParsedListenerCommandLine parsed;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const NamedArgument named = SplitAttachedValue(arguments[i]);
+        const std::optional<ListenerOption> option
+            = FindOption<ListenerOption>(listenerOptions, named.name);
+        if (!option)
+            return UsageError("unknown argument " + Quoted(arguments[i]));
+        if (*option == ListenerOption::Help)
         {
-            if (attached)
-                return UsageError("option --help takes no value");
+            if (named.attached)
+                return UsageError("option " + named.name + " takes no value");
             parsed.action = ParsedListenerCommandLine::Action::Help;
             continue;
         }
-        const bool known
-            = std::any_of(std::begin(listenerOptions), std::end(listenerOptions),
-                          [&](const OptionHelp& option) { return arg == option.longName; });
-        if (!known)
-            return UsageError("unknown argument '" + std::string(argv[i]) + "'");
-        const std::optional<std::string> text = value();
-        if (!text)
-            return UsageError("option " + arg + " needs a value");
-
-        if (arg == "--host")
-            options.host = *text;
-        else if (arg == "--port")
-        {
-            const auto port = ParseWholeNumber(*text, 65535);
-            if (!port)
-                return UsageError("--port must be a number from 0 to 65535, not '" + *text + "'");
-            options.port = static_cast<unsigned>(*port);
-        }
-        else if (arg == "--port-file")
-        {
-            if (text->empty())
-                return UsageError("--port-file needs a non-empty path");
-            options.portFile = *text;
-        }
-        else if (arg == "--max-connections")
-        {
-            const auto count = ParseWholeNumber(*text, ULONG_MAX);
-            if (!count || *count == 0)
-                return UsageError("--max-connections must be a whole number of at least 1, not '"
-                                  + *text + "'");
-            options.maxConnections = *count;
-        }
-        else if (arg == "--timeout" || arg == "--idle-timeout")
-        {
-            const auto seconds = ParseSeconds(*text, MaxSeconds);
-            if (!seconds)
-                return UsageError(
-                    arg + " must be a number of seconds above 0 (at most 100000000), not '" + *text
-                    + "'");
-            if (arg == "--timeout")
-                options.timeoutSeconds = *seconds;
-            else
-                options.idleSeconds = *seconds;
-        }
+        if (!named.attached && i + 1 >= arguments.size())
+            return UsageError("option " + named.name + " needs a value");
+        const std::string& text = named.attached ? *named.attached : arguments[++i];
+        if (auto error = Take(*option, text, parsed.options))
+            return *error;
     }
     return parsed;
 }
@@ -110,6 +117,7 @@ it carried or what was wrong with it. Nothing is sent back.
 Options:
 )";
     text += FormatOptionHelp(listenerOptions);
+    text += '\n' + NumberRulesHelp();
     text += R"(
 Connections are read side by side, each with its own idle limit; #N
 numbers them in the order they came, and each has its line once it is done.

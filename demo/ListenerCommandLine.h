@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vokra::demo
 {
@@ -15,7 +16,15 @@ constexpr int ExitUsage = 2;
 
 // The listener's options as --help lists them, in order.
 inline constexpr OptionHelp listenerOptions[] = {
-#define VOKRA_OPTION(shortName, longName, value, help, manual) {shortName, longName, value, help},
+#define VOKRA_OPTION(name, shortName, longName, value, help, manual) {shortName, longName, value, help},
+#include "ListenerOptions.def"
+#undef VOKRA_OPTION
+};
+
+// The same options for the parser, in the same order.
+enum class ListenerOption
+{
+#define VOKRA_OPTION(name, shortName, longName, value, help, manual) name,
 #include "ListenerOptions.def"
 #undef VOKRA_OPTION
 };
@@ -45,6 +54,8 @@ struct ParsedListenerCommandLine
 
 // argv as main() has it, the program's name first.
 ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv);
+// The arguments after the program's name.
+ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string>& arguments);
 
 std::string ListenerUsageText();
 

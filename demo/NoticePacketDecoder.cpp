@@ -1,10 +1,9 @@
 #include "NoticePacketDecoder.h"
 
 #include "HexBytes.h"
-#include "LocalText.h"
+#include "OneLine.h"
 
 #include <cstdio>
-#include <cwctype>
 
 namespace vokra::demo
 {
@@ -136,53 +135,6 @@ std::string DescribeVerdict(const DecodedPacket& packet)
     return out;
 }
 
-std::string EscapeText(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    std::mbstate_t state{};
-    std::size_t i = 0;
-    while (i < text.size())
-    {
-        const DecodedCharacter decoded = DecodeLocalCharacter(text.substr(i), state);
-        const std::size_t length = decoded.length == 0 ? 1 : decoded.length;
-        switch (decoded.length == 0 ? 0 : decoded.character)
-        {
-        case L'\n':
-            out += "\\n";
-            break;
-        case L'\r':
-            out += "\\r";
-            break;
-        case L'\t':
-            out += "\\t";
-            break;
-        case L'\\':
-            out += "\\\\";
-            break;
-        case L'"':
-            out += "\\\"";
-            break;
-        default:
-            // A control character (C1 ones too) or a byte that does not decode.
-            if (decoded.length == 0 || std::iswcntrl(static_cast<wint_t>(decoded.character)))
-            {
-                for (std::size_t k = 0; k < length; ++k)
-                {
-                    out += "\\x";
-                    AppendHexByte(out, static_cast<unsigned char>(text[i + k]));
-                }
-            }
-            else
-            {
-                out.append(text, i, length);
-            }
-        }
-        i += length;
-    }
-    return out;
-}
-
 std::size_t PacketBytesWanted(std::string_view start)
 {
     if (start.size() < HeaderBytes)
@@ -208,7 +160,7 @@ std::string FormatPacketReport(const DecodedPacket& packet, std::string_view byt
     if (packet.verdict == PacketVerdict::Ok)
     {
         return "notice (" + std::to_string(packet.receivedBytes) + " bytes, code "
-               + std::to_string(*packet.commandCode) + "): \"" + EscapeText(packet.text) + "\"";
+               + std::to_string(*packet.commandCode) + "): \"" + OneLine(packet.text, '"') + "\"";
     }
     std::string out = "malformed packet (" + DescribeVerdict(packet)
                       + "): " + std::to_string(bytes.size()) + " bytes";

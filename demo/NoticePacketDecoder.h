@@ -57,12 +57,6 @@ const char* VerdictName(PacketVerdict verdict);
 // The verdict name plus what was wrong, e.g. "wrong length: field says 10".
 std::string DescribeVerdict(const DecodedPacket& packet);
 
-// Renders text on one line, decoded in the locale's encoding (LC_CTYPE): its
-// characters as they are, \n \r \t \\ \" escaped, and every byte of any other
-// control character, and every byte that does not decode, as \xHH. In the C
-// locale that is every byte from 0x80 up.
-std::string EscapeText(std::string_view text);
-
 // Bytes as upper-case hex pairs separated by spaces; past maxBytes the rest
 // is summarised as "... (+N more)" so a huge connection stays one short line.
 std::string HexDump(std::string_view bytes, std::size_t maxBytes);

@@ -12,10 +12,8 @@
 #include "FuzzLocales.h"
 #include "Require.h"
 
-#include <clocale>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -90,13 +88,8 @@ void CheckInput(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const FuzzLocales& locales = TestLocales();
     if (size < 1)
         return 0;
-    const locale_t previous = uselocale(locales.c);
-    CheckInput(data, size);
-    uselocale(locales.utf8);
-    CheckInput(data, size);
-    uselocale(previous);
+    InEachLocale([&] { CheckInput(data, size); });
     return 0;
 }

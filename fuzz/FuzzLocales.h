@@ -18,3 +18,15 @@ inline const FuzzLocales& TestLocales()
         std::abort();
     return locales;
 }
+
+// Runs `check` in each of the two locales, then gives the thread its own back.
+template <typename Check>
+void InEachLocale(Check check)
+{
+    const FuzzLocales& locales = TestLocales();
+    const locale_t previous = uselocale(locales.c);
+    check();
+    uselocale(locales.utf8);
+    check();
+    uselocale(previous);
+}

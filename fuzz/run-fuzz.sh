@@ -18,7 +18,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 failed=0
 for target in settings_reader_fuzzer notice_text_fuzzer command_line_fuzzer packet_decoder_fuzzer \
-              listener_stream_fuzzer; do
+              listener_stream_fuzzer installer_values_fuzzer option_numbers_fuzzer; do
     binary="$build_dir/$target"
     [ -x "$binary" ] || { echo "$target: not built in $build_dir" >&2; failed=1; continue; }
     work="$build_dir/corpus/$target"

@@ -71,3 +71,19 @@ std::string FormatOptionHelp(const OptionHelp* options, std::size_t count)
     }
     return text;
 }
+
+std::size_t FindOption(const OptionHelp* options, std::size_t count, std::string_view name)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (name == options[i].longName || (*options[i].shortName && name == options[i].shortName))
+            return i;
+    return count;
+}
+
+NamedArgument SplitAttachedValue(const std::string& argument)
+{
+    const std::size_t equals = argument.find('=');
+    if (argument.rfind("--", 0) != 0 || equals == std::string::npos)
+        return {argument, std::nullopt};
+    return {argument.substr(0, equals), argument.substr(equals + 1)};
+}

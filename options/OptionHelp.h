@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// One option as --help, the manual page and the README show it. Each program
-// lists its options once, in a .def file that this struct, its manual page's
-// OPTIONS section (desktop/CMakeLists.txt) and a test of the README are made from.
+// One option as its parser finds it and --help, the manual page and the README
+// show it. Each program lists its options once, in a .def file that this
+// struct, the program's enumeration of its options (in the same order), its
+// manual page's OPTIONS section (desktop/CMakeLists.txt) and a test of the
+// README are made from.
 struct OptionHelp
 {
     const char* shortName; // "-c", or "" for none
@@ -27,3 +31,25 @@ std::string FormatOptionHelp(const OptionHelp (&options)[N])
 {
     return FormatOptionHelp(options, N);
 }
+
+// The position in `options` of the option called `name` by its short or its
+// long name; `count` when none is.
+std::size_t FindOption(const OptionHelp* options, std::size_t count, std::string_view name);
+
+template <typename Option, std::size_t N>
+std::optional<Option> FindOption(const OptionHelp (&options)[N], std::string_view name)
+{
+    const std::size_t found = FindOption(options, N, name);
+    if (found == N)
+        return std::nullopt;
+    return static_cast<Option>(found);
+}
+
+// An argument as a name and the value written into it: "--name=value" is
+// the same as "--name value"; any other argument is a name alone.
+struct NamedArgument
+{
+    std::string name;
+    std::optional<std::string> attached;
+};
+NamedArgument SplitAttachedValue(const std::string& argument);

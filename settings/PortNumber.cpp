@@ -44,19 +44,3 @@ std::uint32_t ParsePortWord(std::string_view word)
 
     return result & 0xFFFFu;
 }
-
-std::optional<std::uint16_t> ParsePortArgument(std::string_view text)
-{
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
-    unsigned value = 0;
-    for (const char c : text)
-    {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}

@@ -9,7 +9,7 @@
 
 // Why `host` and `port` cannot go into notice.ini as given, in one line for
 // the person who gave them; empty when they can. The port follows the command
-// line's --port rule. The host must be one word the reader reads back whole:
+// line's --port rule (ParsePortNumber). The host must be one word the reader reads back whole:
 // not empty, no space, tab or '=' (they end a word), no line break or other
 // control character (which would change what the file says).
 std::string ServerSettingsProblem(std::string_view host, std::string_view port);

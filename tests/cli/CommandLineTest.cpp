@@ -9,33 +9,6 @@ namespace
 {
 using Action = ParsedCommandLine::Action;
 
-struct PortCase
-{
-    const char* text;
-    bool accepted;
-    unsigned port;
-};
-
-TEST(CommandLine, PortIsZeroTo65535Exactly)
-{
-    const PortCase cases[] = {
-        {"0", true, 0},      {"65535", true, 65535}, {"9000", true, 9000}, {"00080", true, 80},
-        {"65536", false, 0}, {"70000", false, 0},    {"-1", false, 0},     {"+5", false, 0},
-        {"", false, 0},      {"80a", false, 0},      {" 80", false, 0},    {"999999", false, 0},
-        {"0x50", false, 0},
-    };
-    for (const PortCase& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        const ParsedCommandLine parsed = ParseCommandLine({"--port", c.text, "hi"});
-        EXPECT_EQ(parsed.action, c.accepted ? Action::Send : Action::UsageError);
-        if (c.accepted)
-        {
-            EXPECT_EQ(*parsed.options.port, c.port);
-        }
-    }
-}
-
 TEST(CommandLine, OptionsWordsAndTheirEnd)
 {
     const ParsedCommandLine parsed
@@ -76,8 +49,13 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
         {{"--dry-run=yes"}, "--dry-run takes no value"},
         {{"-x"}, "unknown option '-x'"},
         // Found by the command-line fuzzer: the message must stay one line.
-        {{"--a\nb"}, "unknown option '--a\\x0Ab'"},
-        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\x0D'"},
+        {{"--a\nb"}, "unknown option '--a\\nb'"},
+        {{"-p", "1\r"}, "--port must be a whole number from 0 to 65535, not '1\\r'"},
+        {{"-p=80"}, "unknown option '-p=80'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"--config"}, "--config needs a value"},
+        {{"--truncate=1"}, "--truncate takes no value"},
+        {{"--it's\\"}, "unknown option '--it\\'s\\\\'"},
     };
     for (const auto& [arguments, error] : cases)
     {
@@ -89,6 +67,9 @@ TEST(CommandLine, MistakesAreUsageErrorsSayingWhat)
     }
     EXPECT_EQ(ParseCommandLine({"--version", "--help"}).action, Action::Help);
     EXPECT_EQ(ParseCommandLine({"-V"}).action, Action::Version);
+    // Taken as they always were: --help and --version pay no heed to a value.
+    EXPECT_EQ(ParseCommandLine({"--help=x"}).action, Action::Help);
+    EXPECT_EQ(ParseCommandLine({"--version=1"}).action, Action::Version);
 }
 // --help is read in a terminal: every line fits 80 columns, and each option
 // starts a line of its own, its help beside it.

@@ -27,7 +27,19 @@ if [ "$mode" = nxdomain ]; then
     status=$?
     echo "control bytes: status $status: $err"
     [ "$status" -eq 68 ] && [ "$(wc -l <<< "$err")" -eq 1 ] \
-        && grep -qF "host 'bad\x0Ahost\x1B[31m' does not resolve (server bad\x0Ahost\x1B[31m:9000)" <<< "$err" \
+        && grep -qF "host 'bad\nhost\x1B[31m' does not resolve (server bad\nhost\x1B[31m:9000)" <<< "$err" \
+        || passed=false
+
+    # A settings file's host beyond ASCII, with only ASCII arguments: shown by
+    # the locale's characters, its control byte as \xHH.
+    dir=$(mktemp -d /tmp/vokra-unresolvable.XXXXXX)
+    printf '[Server]\nhost=caf\xc3\xa9\001\nport=9000\n' > "$dir/notice.ini"
+    err=$(cd "$dir" && LC_ALL=C.UTF-8 "$sender" --timeout 2 hi 2>&1)
+    status=$?
+    rm -rf "$dir"
+    echo "file's host: status $status: $err"
+    [ "$status" -eq 68 ] \
+        && grep -qF "host 'caf$(printf '\xc3\xa9')\x01' does not resolve" <<< "$err" \
         || passed=false
 fi
 $passed && exit 0

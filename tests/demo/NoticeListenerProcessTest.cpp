@@ -643,9 +643,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "ZeroConnections", {"--max-connections", "0"}, 2, "--max-connections must be", ""},
         CommandLineCase{"TimeoutNotNumber", {"--timeout", "inf"}, 2, "--timeout must be", ""},
-        // The same number rule as the sender's --timeout: an exponent is a number.
-        CommandLineCase{"TimeoutWithExponent",
-                        {"--timeout", "3e-1"},
+        // The same number rule as the sender's --timeout: a decimal fraction.
+        CommandLineCase{"TimeoutWithFraction",
+                        {"--timeout", "0.3"},
                         0,
                         "stopping after 0 connections (--timeout reached)",
                         "listening on"},

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -127,90 +126,6 @@ TEST(DecodeNoticePacket, PointsAtTheFirstStrayZero)
     ASSERT_EQ(decoded.verdict, PacketVerdict::ZeroInText);
     EXPECT_EQ(decoded.zeroByteOffset, 6u);
 }
-
-// --- escaping -----------------------------------------------------------------
-
-struct EscapeCase
-{
-    const char* name;
-    std::string input;
-    std::string expected;
-};
-
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
-
-class EscapeTable : public ::testing::TestWithParam<EscapeCase>
-{};
-
-TEST_P(EscapeTable, RendersOneLine)
-{
-    EXPECT_EQ(vokra::demo::EscapeText(GetParam().input), GetParam().expected);
-}
-
-std::string printableAsciiWithoutQuoteAndBackslash()
-{
-    std::string out;
-    for (int c = 0x20; c <= 0x7E; ++c)
-        if (c != '"' && c != '\\')
-            out += static_cast<char>(c);
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EscapeTable,
-    ::testing::Values(
-        EscapeCase{"Empty", "", ""},
-        EscapeCase{"PrintableAsciiUnchanged", printableAsciiWithoutQuoteAndBackslash(),
-                   printableAsciiWithoutQuoteAndBackslash()},
-        EscapeCase{"NamedEscapes", "a\nb\rc\td", "a\\nb\\rc\\td"},
-        EscapeCase{"BackslashAndQuote", "say \"\\\"", "say \\\"\\\\\\\""},
-        EscapeCase{"OtherControlBytes", bytes({0x00, 0x01, 0x1B, 0x1F, 0x7F}),
-                   "\\x00\\x01\\x1B\\x1F\\x7F"},
-        // Signed char would print these as \xFFFFFF80 or a negative number.
-        EscapeCase{"BytesFrom80Up", bytes({0x80, 0xE9, 0xFF}), "\\x80\\xE9\\xFF"},
-        EscapeCase{"HexAlwaysTwoDigits", bytes({0x01, 'A', 0x0B, 'f'}), "\\x01A\\x0Bf"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(EscapeText, EveryByteValueComesOutAsPrintableAscii)
-{
-    std::string all;
-    for (int c = 0; c < 256; ++c)
-        all += static_cast<char>(c);
-    for (char c : vokra::demo::EscapeText(all))
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << "raw byte " << int(byte) << " in output";
-    }
-}
-
-// Under a UTF-8 locale: characters as they are, and only control characters
-// and bytes that do not decode as \xHH.
-class Utf8EscapeTable : public EscapeTable
-{
-protected:
-    void SetUp() override { ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr); }
-    void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
-};
-
-TEST_P(Utf8EscapeTable, RendersOneLine)
-{
-    EXPECT_EQ(vokra::demo::EscapeText(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf8EscapeTable,
-    ::testing::Values(EscapeCase{"Letters",
-                                 "Gr\xC3\xBC\xC3\x9F"
-                                 "e \xE2\x82\xAC \xF0\x9F\x98\x80",
-                                 "Gr\xC3\xBC\xC3\x9F"
-                                 "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
-                      EscapeCase{"NamedEscapes", "a\nb\"\\", "a\\nb\\\"\\\\"},
-                      EscapeCase{"ControlCharacters", "a\x1B[31m\x7F\xC2\x85",
-                                 "a\\x1B[31m\\x7F\\xC2\\x85"},
-                      EscapeCase{"BytesThatDoNotDecode", "a\xFF\xC3", "a\\xFF\\xC3"},
-                      EscapeCase{"FormsThatAreNoCharacter", "\xF4\x90\x80\x80\xED\xA0\x80",
-                                 "\\xF4\\x90\\x80\\x80\\xED\\xA0\\x80"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // --- where a connection's packet ends ---------------------------------------
 

@@ -24,6 +24,7 @@ TEST(OptionNumbers, WholeNumbersAreDigitsUpToTheirLimit)
         {"0", 65535, 0},
         {"65535", 65535, 65535},
         {"00080", 65535, 80},
+        {"0000000000000000000000", 9, 0},
         {"65536", 65535, std::nullopt},
         {"3", 3, 3},
         {"5", 3, std::nullopt}, // a digit above a small limit
@@ -39,39 +40,6 @@ TEST(OptionNumbers, WholeNumbersAreDigitsUpToTheirLimit)
     {
         SCOPED_TRACE("'" + c.text + "' up to " + std::to_string(c.max));
         EXPECT_EQ(ParseWholeNumber(c.text, c.max), c.value);
-    }
-}
-
-TEST(OptionNumbers, SecondsStartWithADigitAndStayAboveZero)
-{
-    struct Case
-    {
-        const char* text;
-        std::optional<double> value;
-    };
-    const Case cases[] = {
-        {"30", 30},
-        {"2.5", 2.5},
-        {"1e3", 1000},
-        {"3e-1", 0.3},
-        {"86400", 86400},
-        {"86400.5", std::nullopt},
-        {"0", std::nullopt},
-        {"0.0", std::nullopt},
-        {"-1", std::nullopt},
-        {".5", std::nullopt},
-        {"inf", std::nullopt},
-        {"nan", std::nullopt},
-        {" 5", std::nullopt},
-        {"5 ", std::nullopt},
-        {"5s", std::nullopt},
-        {"1e999", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseSeconds(c.text, 86400), c.value);
     }
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "PortNumber.h"
+#include "OptionNumbers.h"
 #include "SettingsParser.h"
 #include "SettingsWriter.h"
 
@@ -37,7 +37,7 @@ TEST_P(SettingsWriterTest, WritesOnlyWhatTheReaderReadsBack)
         return;
     }
     ASSERT_EQ(problem, "");
-    const auto port = ParsePortArgument(c.port);
+    const auto port = ParsePortNumber(c.port);
     ASSERT_TRUE(port);
     ServerSettings read;
     ASSERT_TRUE(ParseServerSettings(ServerSettingsText(c.host, *port), read));
@@ -61,20 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"Space", "a b", "80", "holds ' '"},
                     WriteCase{"LeadingSpace", " a", "80", "holds ' '"},
                     WriteCase{"Equals", "a=b", "80", "holds '='"},
-                    WriteCase{"Tab", "a\tb", "80", "'a\\x09b' holds a line break or other control"},
+                    WriteCase{"Tab", "a\tb", "80", "'a\\tb' holds a line break or other control"},
                     WriteCase{"LineFeedAddsALine", "a\nport=1", "80", "control"},
                     WriteCase{"CarriageReturn", "a\r", "80", "control"},
                     WriteCase{"ZeroByte", "a\0b"s, "80", "control"},
                     WriteCase{"Delete", "a\x7F", "80", "control"},
-                    WriteCase{"EmptyPort", "a", "", "the port must be"},
+                    // Every other port text: tests/options/NumberRuleTest.cpp.
                     WriteCase{"PortTooBig", "a", "65536", "not '65536'"},
-                    WriteCase{"PortWraps", "a", "4294967297", "the port must be"},
-                    WriteCase{"PortSign", "a", "+80", "the port must be"},
-                    WriteCase{"PortNegative", "a", "-1", "the port must be"},
-                    WriteCase{"PortSpace", "a", " 80", "the port must be"},
-                    WriteCase{"PortLineBreak", "a", "80\r\n", "not '80\\x0D\\x0A'"},
-                    WriteCase{"PortHex", "a", "0x50", "the port must be"},
-                    WriteCase{"PortFullwidthDigits", "a", "\xEF\xBC\x98\xEF\xBC\x90",
-                              "the port must be"}),
+                    WriteCase{"PortLineBreak", "a", "80\r\n", "not '80\\r\\n'"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 } // namespace

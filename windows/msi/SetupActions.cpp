@@ -8,7 +8,7 @@
 // The checks run before anything changes: a refusal ends the installation
 // with msiexec's failure status and nothing installed.
 #include "LocalText.h"
-#include "PortNumber.h"
+#include "OptionNumbers.h"
 #include "SettingsWriter.h"
 
 #include <windows.h>
@@ -83,8 +83,8 @@ std::wstring SettingsProblem(const std::wstring& host, const std::wstring& port,
     const std::string problem = ServerSettingsProblem(*hostBytes, portBytes.value_or("?"));
     if (!problem.empty())
         return (problem.rfind("the port", 0) == 0 ? L"NOTICE_PORT: " : L"NOTICE_HOST: ")
-               + WideFromUtf8(problem);
-    text = ServerSettingsText(*hostBytes, *ParsePortArgument(*portBytes));
+               + FromLocalBytes(problem); // the host's bytes are the code page's
+    text = ServerSettingsText(*hostBytes, *ParsePortNumber(*portBytes));
     return {};
 }
 
