@@ -75,9 +75,9 @@ TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
 TEST_F(SendFaultTest, NoSuccessBoxForANoticeNeverAcknowledged)
 {
     // Connected, written, and never acknowledged: only on a loopback that
-    // drops the data (tests/support/dropped-data.sh).
+    // drops the data (tests/support/private-network.sh --drop-data).
     if (!std::getenv("VOKRA_LOOPBACK_DATA_DROPPED"))
-        GTEST_SKIP() << "needs tests/support/dropped-data.sh";
+        GTEST_SKIP() << "needs tests/support/private-network.sh --drop-data";
     LoopbackListener peer;
     MakeFrame("[Server]\nhost=127.0.0.1\nport=" + std::to_string(peer.Port()));
     frame->SetSendWaitSeconds(1);

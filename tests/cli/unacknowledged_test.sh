@@ -5,21 +5,11 @@
 # arrives. Then the sender must not say "sent": the time-out status with one
 # line saying so; a reset before the acknowledgement is a failure while
 # writing; and a segment lost once is sent again by the kernel and delivered.
+# Run under tests/support/private-network.sh, whose nftables chain it uses.
 # Usage: unacknowledged_test.sh SENDER
-# Exits 77 (and says why) where namespaces or nftables are not available.
 set -uo pipefail
 sender=$1
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ "${VOKRA_IN_PRIVATE_NETWORK:-}" != 1 ]; then
-    command -v nft >/dev/null || { echo "SKIP: nft (nftables) is not installed"; exit 77; }
-    unshare -rn true 2>/dev/null || { echo "SKIP: no user and network namespaces here (unshare -rn failed)"; exit 77; }
-    VOKRA_IN_PRIVATE_NETWORK=1 exec unshare -rn "$0" "$@"
-fi
-ip link set lo up || { echo "SKIP: cannot bring loopback up"; exit 77; }
-nft add table inet vokra_send_test \
-    && nft add chain inet vokra_send_test out '{ type filter hook output priority 0; }' \
-    || { echo "SKIP: nftables refuses a table here"; exit 77; }
 
 source "$here/../e2e/e2e-harness.sh"
 start_scratch
@@ -27,7 +17,7 @@ start_scratch
 # drop_data PORT [quota]: data segments to PORT are dropped (all, or only the
 # first 100 bytes' worth: the first segment, not its retransmission).
 drop_data() {
-    nft add rule inet vokra_send_test out tcp dport "$1" 'tcp flags & psh == psh' ${2:+quota until 100 bytes} drop
+    nft add rule inet vokra_send out tcp dport "$1" 'tcp flags & psh == psh' ${2:+quota until 100 bytes} drop
 }
 
 # send NAME PORT TIMEOUT: sets $status and $err.
