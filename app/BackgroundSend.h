@@ -2,7 +2,6 @@
 
 #include "NoticeConnection.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,11 +9,12 @@
 #include <thread>
 
 // One send that never holds up the thread that makes it: what can be done
-// without waiting (a dotted address nearby, loopback above all) is done at
-// once in the constructor; anything that has to wait (a name lookup, a slow
-// connection) goes on with the same connection on a short-lived worker
-// thread. The connection stays open until CloseConnection(), for the result
-// to be shown while the server still holds it.
+// without waiting (an address written out nearby, loopback above all) is done
+// at once in the constructor; anything that has to wait (a name lookup, a
+// slow connection, an acknowledgement on its way) goes on with the same
+// connection on a short-lived worker thread. The connection stays open until
+// CloseConnection(), for the result to be shown while the server still holds
+// it.
 class BackgroundSend
 {
 public:

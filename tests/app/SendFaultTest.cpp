@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace
@@ -69,6 +70,26 @@ TEST_F(SendFaultTest, EveryPeerFaultEndsInOneBoxAndALiveWindow)
         frame = nullptr;
         RunPendingEvents();
     }
+}
+
+TEST_F(SendFaultTest, NoSuccessBoxForANoticeNeverAcknowledged)
+{
+    // Connected, written, and never acknowledged: only on a loopback that
+    // drops the data (tests/support/private-network.sh --drop-data).
+    if (!std::getenv("VOKRA_LOOPBACK_DATA_DROPPED"))
+        GTEST_SKIP() << "needs tests/support/private-network.sh --drop-data";
+    LoopbackListener peer;
+    MakeFrame("[Server]\nhost=127.0.0.1\nport=" + std::to_string(peer.Port()));
+    frame->SetSendWaitSeconds(1);
+    Control<wxTextCtrl>("ID_TXTMESSAGE")->ChangeValue("Hello");
+    DialogRecorder dialogs;
+
+    PressSend();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].message, failed);
+    ASSERT_TRUE(peer.WaitFor(1, false));
+    EXPECT_TRUE(peer.Connections()[0].bytes.empty()) << "the notice did arrive";
 }
 
 TEST_F(SendFaultTest, SettingsFileOfSeveralHundredMegabytesLoads)

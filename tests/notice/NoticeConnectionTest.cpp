@@ -16,7 +16,7 @@ namespace
 using Clock = NoticeConnection::Clock;
 using namespace std::chrono_literals;
 
-const std::string hello = BuildNoticePacket("Hello");
+const std::string hello = BuildNoticePacket("Hello").value();
 
 // A send that may wait `limit` for the connection and again for the write.
 NoticeConnection Within(std::chrono::milliseconds limit, const std::string& host,
@@ -25,18 +25,20 @@ NoticeConnection Within(std::chrono::milliseconds limit, const std::string& host
     return NoticeConnection(host, port, packet, SendLimits::Each(limit, limit));
 }
 
-SendResult SendAll(NoticeConnection& connection)
-{
-    return *connection.Proceed(Waiting::WithinLimits);
-}
+SendResult SendAll(NoticeConnection& connection) { return connection.Send(); }
 
 TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 {
     LoopbackListener listener;
     NoticeConnection connection = Within(10s, "127.0.0.1", listener.Port());
-    ASSERT_TRUE(SendAll(connection).Succeeded());
+    const SendResult sent = SendAll(connection);
+    ASSERT_TRUE(sent.Succeeded()) << sent.reason;
+    EXPECT_EQ(sent.address, "127.0.0.1");
+#ifdef __linux__
+    EXPECT_TRUE(sent.acknowledged) << "Linux tells what the peer's TCP acknowledged";
+#endif
     // Asked again, the send has ended: the same result, and nothing sent twice.
-    ASSERT_TRUE(connection.Proceed(Waiting::No).value().Succeeded());
+    ASSERT_TRUE(connection.SendWithoutWaiting().value().Succeeded());
 
     ASSERT_TRUE(listener.WaitFor(1, false));
     std::this_thread::sleep_for(200ms);
@@ -64,15 +66,19 @@ struct WithoutWaitingCase
 {
     const char* host;
     bool listening;
-    std::optional<SendOutcome> outcome; // none: the send has to wait, and carries on
+    SendOutcome outcome;
+    // A name waits for the resolver's thread, unless that was quicker.
+    bool mayStopShort;
 };
 
 TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
 {
     const WithoutWaitingCase cases[] = {
-        {"127.0.0.1", true, SendOutcome::Sent}, {"127.0.0.1", false, SendOutcome::Refused},
-        {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
-        {"localhost", true, std::nullopt}, // a name is never looked up here
+        {"127.0.0.1", true, SendOutcome::Sent, false},
+        {"127.0.0.1", false, SendOutcome::Refused, false},
+        {"", true, SendOutcome::NoServer, false},
+        {"0.0.0.0", true, SendOutcome::NoServer, false},
+        {"localhost", true, SendOutcome::Sent, true},
     };
     const std::string& packet = hello;
     for (const WithoutWaitingCase& c : cases)
@@ -81,18 +87,15 @@ TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
         LoopbackListener listener;
         const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
         NoticeConnection connection = Within(10s, c.host, port);
-        const std::optional<SendResult> ended = connection.Proceed(Waiting::No);
-        ASSERT_EQ(ended.has_value(), c.outcome.has_value());
+        std::optional<SendResult> ended = connection.SendWithoutWaiting();
         if (!ended)
         {
-            ASSERT_TRUE(SendAll(connection).Succeeded());
+            ASSERT_TRUE(c.mayStopShort) << "stopped short where nothing had to wait";
+            ended = SendAll(connection); // carried on from there
         }
-        else
-        {
-            EXPECT_EQ(ended->outcome, *c.outcome);
-            if (!ended->Succeeded())
-                continue;
-        }
+        ASSERT_EQ(ended->outcome, c.outcome) << ended->reason;
+        if (!ended->Succeeded())
+            continue;
         // Delivered, and the stream stays open until Close().
         ASSERT_TRUE(listener.WaitFor(1, false));
         std::this_thread::sleep_for(200ms);
@@ -134,8 +137,8 @@ TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 #ifndef _WIN32
     const std::map<int, std::uint16_t> before = OwnSocketPorts();
 #endif
-    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "the connection did not wait";
-    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "a second look did not wait";
+    ASSERT_FALSE(connection.SendWithoutWaiting().has_value()) << "the connection did not wait";
+    ASSERT_FALSE(connection.SendWithoutWaiting().has_value()) << "a second look did not wait";
 #ifndef _WIN32
     std::vector<std::uint16_t> begun;
     for (const auto& [fd, port] : OwnSocketPorts())
@@ -251,11 +254,11 @@ TEST(NoticeConnection, IPv6AddressesWrittenOutConnectOverIPv6)
     {
         SCOPED_TRACE(c.host);
         NoticeConnection connection
-            = Within(10s, c.host, c.listener.Port(), BuildNoticePacket(c.host));
+            = Within(10s, c.host, c.listener.Port(), BuildNoticePacket(c.host).value());
         const SendResult sent = SendAll(connection);
         ASSERT_TRUE(sent.Succeeded()) << sent.reason;
         connection.Close();
-        expected[&c.listener].push_back(BuildNoticePacket(c.host));
+        expected[&c.listener].push_back(BuildNoticePacket(c.host).value());
         ASSERT_TRUE(c.listener.WaitFor(expected[&c.listener].size(), true));
     }
     for (const auto& [listener, packets] : expected)
@@ -275,12 +278,17 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
     options.readDelay = 2ms;
     LoopbackListener slowReader(options);
 
-    const std::string big(16 * 1024 * 1024, 'n');
+    // Bytes that differ by position, so a part sent twice or skipped shows.
+    std::string big(16 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     NoticeConnection connection = Within(30s, "127.0.0.1", slowReader.Port(), big);
     EXPECT_TRUE(SendAll(connection).Succeeded());
     connection.Close();
     ASSERT_TRUE(slowReader.WaitFor(1, true, std::chrono::seconds(30)));
-    EXPECT_EQ(slowReader.Connections()[0].bytes.size(), big.size());
+    const std::string got = slowReader.Connections()[0].bytes;
+    ASSERT_EQ(got.size(), big.size());
+    EXPECT_TRUE(got == big) << "the bytes arrived out of order";
 }
 
 TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)
