@@ -29,15 +29,7 @@ BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string
     : shared(std::make_shared<Shared>(std::move(host), port, std::move(packet), limits))
 {
     shared->finishedCallback = std::move(finished);
-    // A thread's start and the wake-up after it would take longer than the
-    // whole send where nothing has to wait.
-    if (const std::optional<SendResult> ended = shared->connection.Proceed(Waiting::No))
-    {
-        shared->Finish(*ended);
-        return;
-    }
-    worker = std::thread(
-        [state = shared] { state->Finish(*state->connection.Proceed(Waiting::WithinLimits)); });
+    worker = std::thread([state = shared] { state->Finish(state->connection.Send()); });
 }
 
 BackgroundSend::~BackgroundSend()

@@ -33,6 +33,7 @@ const long VokraNoticeFrame::ID_LBLPORT = wxNewId();
 const long VokraNoticeFrame::ID_PNLMAIN = wxNewId();
 const long VokraNoticeFrame::ID_MNUQUIT = wxNewId();
 const long VokraNoticeFrame::ID_MNUABOUT = wxNewId();
+const long VokraNoticeFrame::ID_SENDFINISHED = wxNewId();
 
 namespace
 {
@@ -164,7 +165,7 @@ void VokraNoticeFrame::BindHandlers()
     Bind(wxEVT_COMMAND_BUTTON_CLICKED, &VokraNoticeFrame::OnSendClicked, this, ID_BTNSEND);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnQuitCommand, this, ID_MNUQUIT);
     Bind(wxEVT_COMMAND_MENU_SELECTED, &VokraNoticeFrame::OnAboutCommand, this, ID_MNUABOUT);
-    Bind(wxEVT_THREAD, &VokraNoticeFrame::OnSendFinished, this, ID_BTNSEND);
+    Bind(wxEVT_THREAD, &VokraNoticeFrame::OnSendFinished, this, ID_SENDFINISHED);
     Bind(wxEVT_CLOSE_WINDOW, &VokraNoticeFrame::OnCloseWindow, this);
 #ifdef __WXGTK__
     sendButton->Bind(wxEVT_KEY_DOWN, &VokraNoticeFrame::OnSendButtonKeyDown, this);

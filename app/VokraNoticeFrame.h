@@ -59,6 +59,7 @@ private:
     void OnSendButtonKeyDown(wxKeyEvent& event);
     void OnSendFinished(wxThreadEvent& event);
     void ShowSendResult();
+    void ShowSendBox(bool sent);
     void OnCloseWindow(wxCloseEvent& event);
     // VokraNoticeFrameMenu.cpp
     void OnQuitCommand(wxCommandEvent& event);
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<BackgroundSend> send;
     // Where the keyboard was at the press: disabling Send may take it away.
     wxWeakRef<wxWindow> focusBeforeSend;
+    // The event a send's worker posts once its result is in.
+    static const long ID_SENDFINISHED;
     // A result that comes in while About is up waits for it to close.
     bool aboutShown = false;
 

@@ -1,6 +1,6 @@
 // The frame's Send: the press starts a send that the frame owns and returns;
-// the outcome comes back as an event, where the box is shown and then the
-// connection closed.
+// the send runs on a worker, and its outcome comes back as an event of its
+// own, where the box is shown and then the connection closed.
 
 #include "VokraNoticeFrame.h"
 
@@ -12,6 +12,9 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+
+#include <optional>
+#include <string>
 
 VokraNoticeFrame::~VokraNoticeFrame()
 {
@@ -27,18 +30,19 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
 
     focusBeforeSend = wxWindow::FindFocus();
     // The send writes as soon as it is connected, so the text is read now.
-    // Nothing comes before it: a send to a nearby address is over by the
-    // time the constructor returns.
-    const std::string packet
+    const std::optional<std::string> packet
         = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
+    if (!packet) // the length guard keeps the text short enough: not reached
+    {
+        ShowSendBox(false);
+        return;
+    }
     const auto wait = std::chrono::seconds(sendWaitSeconds);
     // Safe from the worker thread; the send is ended before this frame is.
-    auto finished = [this] { QueueEvent(new wxThreadEvent(wxEVT_THREAD, ID_BTNSEND)); };
-    send = std::make_unique<BackgroundSend>(settings.serverHost, settings.serverPort, packet,
+    auto finished = [this] { QueueEvent(new wxThreadEvent(wxEVT_THREAD, ID_SENDFINISHED)); };
+    send = std::make_unique<BackgroundSend>(settings.serverHost, settings.serverPort, *packet,
                                             SendLimits::Each(wait, wait), finished);
-    // Disabled only while the send waits, not for one that is already over.
-    if (!send->IsFinished())
-        sendButton->Disable();
+    sendButton->Disable();
 }
 
 void VokraNoticeFrame::OnSendFinished(wxThreadEvent& /*event*/)
@@ -66,16 +70,21 @@ void VokraNoticeFrame::ShowSendResult()
     sendButton->Enable();
     wxLog::FlushActive(); // the warning comes before the result
     const wxWeakRef<VokraNoticeFrame> alive(this);
-    if (result.Succeeded())
-        wxMessageBox("Message successfully sent!", "Info", wxICON_INFORMATION);
-    else
-        wxMessageBox("Failed to connect server.", "Error", wxICON_ERROR);
+    ShowSendBox(result.Succeeded());
 
     // The connection stays open while the box is up.
     finished->CloseConnection();
 
     if (alive && !IsBeingDeleted() && focusBeforeSend && focusBeforeSend->IsEnabled())
         focusBeforeSend->SetFocus();
+}
+
+void VokraNoticeFrame::ShowSendBox(bool sent)
+{
+    if (sent)
+        wxMessageBox("Message successfully sent!", "Info", wxICON_INFORMATION);
+    else
+        wxMessageBox("Failed to connect server.", "Error", wxICON_ERROR);
 }
 
 void VokraNoticeFrame::OnCloseWindow(wxCloseEvent& event)

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 namespace
@@ -28,8 +29,8 @@ void BM_ToLocalBytesThenBuildPacket(benchmark::State& state)
     for (auto _ : state)
     {
         const LocalBytes local = ToLocalBytes(text, MaxNoticeLength);
-        std::string packet = BuildNoticePacket(local.bytes);
-        benchmark::DoNotOptimize(packet.data());
+        std::optional<std::string> packet = BuildNoticePacket(local.bytes);
+        benchmark::DoNotOptimize(packet->data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations()); // packets
@@ -46,8 +47,8 @@ void BM_BuildNoticePacket(benchmark::State& state)
     const std::size_t before = AllocationCount(); // the loop itself allocates nothing
     for (auto _ : state)
     {
-        std::string packet = BuildNoticePacket(message);
-        benchmark::DoNotOptimize(packet.data());
+        std::optional<std::string> packet = BuildNoticePacket(message);
+        benchmark::DoNotOptimize(packet->data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());

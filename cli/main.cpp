@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +112,7 @@ int FinishStandardOutput()
     const bool failedBefore = std::ferror(stdout) != 0;
     errno = 0;
     if (std::fclose(stdout) == 0 && !failedBefore)
-        return ExitStatus::Sent;
+        return EXIT_SUCCESS;
     return Fail(ExitStatus::OutputFailed, "cannot write to standard output" + Because(errno));
 }
 
@@ -142,7 +144,8 @@ std::string ServerSources(const SendOptions& options, const ServerSettings& serv
 }
 
 // Settings from notice.ini (or --config), then --host and --port over them.
-int ReadServer(const SendOptions& options, ServerSettings& server)
+// The exit status of a failure, said on standard error; nothing once read.
+std::optional<int> ReadServer(const SendOptions& options, ServerSettings& server)
 {
     if (options.NeedsSettingsFile())
     {
@@ -172,7 +175,7 @@ int ReadServer(const SendOptions& options, ServerSettings& server)
         server.serverPort = *options.port;
     if (options.verbose)
         Say(ServerSources(options, server));
-    return ExitStatus::Sent;
+    return std::nullopt;
 }
 
 int Deliver(const SendOptions& options, const ServerSettings& server, const std::string& packet)
@@ -184,7 +187,7 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
     // One total for the whole send: a script knows the longest it is held.
     NoticeConnection connection(server.serverHost, server.serverPort, packet,
                                 SendLimits::Total(timeout));
-    const SendResult result = *connection.Proceed(Waiting::WithinLimits);
+    const SendResult result = connection.Send();
     connection.Close();
 
     const std::string name = ServerName(options, server);
@@ -200,7 +203,8 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
             char took[32];
             std::snprintf(took, sizeof took, "%.1f", milliseconds);
             Say("sent " + std::to_string(packet.size()) + " bytes to " + name + " in " + took
-                + " ms");
+                + " ms, " + (result.acknowledged ? "acknowledged by " : "handed to the system for ")
+                + result.address);
         }
         return ExitStatus::Sent;
     case SendOutcome::NoServer:
@@ -217,6 +221,10 @@ int Deliver(const SendOptions& options, const ServerSettings& server, const std:
     case SendOutcome::Cancelled: // nothing cancels here; counted as the time running out
         return Fail(ExitStatus::TimedOut, "timed out after " + SecondsText(options.timeoutSeconds)
                                               + " s sending to " + name);
+    case SendOutcome::Unacknowledged:
+        return Fail(ExitStatus::TimedOut, "timed out after " + SecondsText(options.timeoutSeconds)
+                                              + " s: " + name
+                                              + " never acknowledged the notice");
     case SendOutcome::WriteFailed:
         return Fail(ExitStatus::WriteFailed,
                     "connection to " + name + " failed while writing" + because);
@@ -269,17 +277,20 @@ int Run(const std::vector<std::string>& arguments)
         Say("message cut to " + std::to_string(message.bytes.size()) + " bytes: dropped " + more
             + std::to_string(message.dropped) + " of " + more + std::to_string(message.fullLength));
 
-    const std::string packet = BuildNoticePacket(message.bytes);
+    // Held to the limit above; the packet itself refuses no less.
+    const std::optional<std::string> packet = BuildNoticePacket(message.bytes);
+    if (!packet)
+        return Fail(ExitStatus::MessageTooLong, "message does not fit in a notice; nothing sent");
     if (options.dryRun)
     {
-        WriteMessage(stdout, HexBytes(packet) + "\n");
+        WriteMessage(stdout, HexBytes(*packet) + "\n");
         return FinishStandardOutput();
     }
 
     ServerSettings server;
-    if (const int status = ReadServer(options, server); status != ExitStatus::Sent)
-        return status;
-    return Deliver(options, server, packet);
+    if (const std::optional<int> failed = ReadServer(options, server))
+        return *failed;
+    return Deliver(options, server, *packet);
 }
 } // namespace
 

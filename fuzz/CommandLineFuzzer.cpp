@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ void CheckMessage(const std::string& input, bool truncate)
     const NoticeMessage whole = MakeNoticeMessage(input, false);
     Require(whole.bytes.compare(0, message.bytes.size(), message.bytes) == 0);
 
-    const std::string packet = BuildNoticePacket(message.bytes);
+    const std::string packet = BuildNoticePacket(message.bytes).value();
     Require(packet.size() == NoticePacketLength(message.bytes.size()));
     Require(static_cast<unsigned char>(packet[0]) == packet.size());
     Require(packet[1] == '\0' && packet[2] == '\x0B' && packet[3] == '\0');

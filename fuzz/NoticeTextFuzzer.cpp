@@ -17,6 +17,7 @@
 #include "FuzzLocales.h"
 #include "Require.h"
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -135,7 +136,12 @@ std::size_t LineBreakAwareLength(const std::wstring& text)
 
 void CheckPacket(const std::string& message)
 {
-    const std::string packet = BuildNoticePacket(message);
+    const std::optional<std::string> built = BuildNoticePacket(message);
+    // Refused exactly when the header could not say how long it is.
+    Require(built.has_value() == (message.size() <= MaxNoticeLength));
+    if (!built)
+        return;
+    const std::string& packet = *built;
     Require(packet.size() == message.size() + 5);
     Require(static_cast<unsigned char>(packet[0]) == ((message.size() + 5) & 0xFF));
     Require(packet[1] == '\0');

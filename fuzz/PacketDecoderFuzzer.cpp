@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char& c : text)
         if (c == '\0')
             c = '?';
-    const DecodedPacket built = DecodeNoticePacket(BuildNoticePacket(text));
+    const DecodedPacket built = DecodeNoticePacket(BuildNoticePacket(text).value());
     Require(built.verdict == PacketVerdict::Ok);
     Require(built.text == text);
     return 0;

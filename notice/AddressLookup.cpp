@@ -3,9 +3,18 @@
 #include "ResolverError.h"
 #include "SocketAddress.h"
 
+#include <algorithm>
 #include <cerrno>
 
-LookupAnswer LookUpAddress(const std::string& host, HostAddress::Family family, bool numericOnly)
+namespace
+{
+bool Same(const HostAddress& a, const HostAddress& b)
+{
+    return a.family == b.family && a.bytes == b.bytes && a.scope == b.scope;
+}
+} // namespace
+
+LookupAnswer LookUpAddresses(const std::string& host, HostAddress::Family family, bool numericOnly)
 {
     StartSockets();
     addrinfo hints{};
@@ -21,15 +30,16 @@ LookupAnswer LookUpAddress(const std::string& host, HostAddress::Family family, 
         answer.noAddress = MeansNoAddress(status);
         return answer;
     }
-    answer.found = list != nullptr;
     for (const addrinfo* entry = list; entry; entry = entry->ai_next)
         if (entry->ai_family == hints.ai_family && entry->ai_addr)
         {
-            answer.address = FromSocketAddress(*entry->ai_addr);
-            break;
+            const HostAddress address = FromSocketAddress(*entry->ai_addr);
+            if (std::none_of(answer.addresses.begin(), answer.addresses.end(),
+                             [&](const HostAddress& seen) { return Same(seen, address); }))
+                answer.addresses.push_back(address);
         }
     freeaddrinfo(list);
-    if (!answer.found)
+    if (answer.addresses.empty())
         answer.error = "no address";
     return answer;
 }

@@ -22,58 +22,69 @@ std::string WithoutBrackets(const std::string& host)
 // A written-out address, IPv4 as always or IPv6; nothing found for a name.
 LookupAnswer ReadAddress(const std::string& host)
 {
-    LookupAnswer answer = LookUpAddress(host, Family::IPv4, true);
-    if (!answer.found)
+    LookupAnswer answer = LookUpAddresses(host, Family::IPv4, true);
+    if (!answer.Found())
     {
-        LookupAnswer ipv6 = LookUpAddress(WithoutBrackets(host), Family::IPv6, true);
-        if (ipv6.found)
+        LookupAnswer ipv6 = LookUpAddresses(WithoutBrackets(host), Family::IPv6, true);
+        if (ipv6.Found())
             return ipv6;
     }
     return answer;
 }
-
-// The resolver's answer for a name: IPv4 first, and IPv6 only where the name
-// has no IPv4 address.
-LookupAnswer ResolveName(const std::string& name, bool ipv4First)
-{
-    if (!ipv4First)
-        return LookUpAddress(name, Family::IPv6, false);
-    LookupAnswer answer = LookUpAddress(name, Family::IPv4, false);
-    if (answer.found || !answer.noAddress)
-        return answer;
-    LookupAnswer ipv6 = LookUpAddress(name, Family::IPv6, false);
-    return ipv6.found ? ipv6 : answer; // the IPv4 answer says why
-}
 } // namespace
-
-struct HostLookup::Found
-{
-    // Sent with `address` set, or why there is none: LookupFailed, NoServer
-    // (the any-address), TimedOut, or Cancelled.
-    SendResult result;
-    HostAddress address;
-
-    explicit Found(const LookupAnswer& answer)
-    {
-        if (!answer.found)
-            result = {SendOutcome::LookupFailed, answer.error};
-        else if (answer.address.IsAny())
-            result = {SendOutcome::NoServer, answer.address.family == Family::IPv6
-                                                 ? "the any-address :: is no server"
-                                                 : "the any-address 0.0.0.0 is no server"};
-        else
-            address = answer.address;
-    }
-    explicit Found(SendResult why) : result(std::move(why)) {}
-};
 
 struct HostLookup::Pending
 {
     std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    LookupAnswer answer;
+    std::condition_variable changed;
+    bool ipv4Done = false;
+    bool ipv6Done = false;
+    LookupAnswer ipv4;
+    LookupAnswer ipv6;
 };
+
+void HostLookup::Start(const std::string& host)
+{
+    if (host.empty())
+    {
+        failure = SendResult{SendOutcome::NoServer, "no host given"};
+        return;
+    }
+    // A written-out address needs no resolver, and no thread.
+    if (const LookupAnswer address = ReadAddress(host); address.Found())
+    {
+        written = address.addresses;
+        return;
+    }
+    auto lookup = std::make_shared<Pending>();
+    try
+    {
+        // A name with no IPv4 address has its IPv6 ones looked up at once
+        // after; one whose IPv4 addresses fail still has them to try.
+        std::thread([lookup, host] {
+            LookupAnswer ipv4 = LookUpAddresses(host, Family::IPv4, false);
+            {
+                std::lock_guard<std::mutex> lock(lookup->mutex);
+                lookup->ipv4 = std::move(ipv4);
+                lookup->ipv4Done = true;
+                lookup->changed.notify_all();
+            }
+            LookupAnswer ipv6 = LookUpAddresses(host, Family::IPv6, false);
+            std::lock_guard<std::mutex> lock(lookup->mutex);
+            lookup->ipv6 = std::move(ipv6);
+            lookup->ipv6Done = true;
+            lookup->changed.notify_all();
+        }).detach();
+    }
+    catch (const std::system_error& error)
+    {
+        // Out of threads: the process is in trouble, but a send is no reason to end it.
+        failure = SendResult{SendOutcome::LookupFailed, error.what()};
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    pending = std::move(lookup);
+}
 
 void HostLookup::Cancel()
 {
@@ -81,85 +92,66 @@ void HostLookup::Cancel()
     if (pending)
     {
         std::lock_guard<std::mutex> pendingLock(pending->mutex);
-        pending->finished.notify_all();
+        pending->changed.notify_all();
     }
 }
 
-std::optional<SendResult> HostLookup::TryInTurn(const std::string& host, Waiting waiting,
-                                                Clock::time_point deadline,
-                                                const std::atomic<bool>& cancelled,
-                                                const TryAddress& connect)
+void HostLookup::Take(std::vector<HostAddress>& from, Found& into)
 {
-    if (host.empty())
-        return SendResult{SendOutcome::NoServer, "no host given"};
-    if (cancelled)
-        return SendResult{SendOutcome::Cancelled, {}};
-
-    // A written-out address needs no resolver, and no thread.
-    if (const LookupAnswer written = ReadAddress(host); written.found)
+    for (const HostAddress& address : from)
     {
-        const Found found(written);
-        if (!found.result.Succeeded())
-            return found.result;
-        return connect(found.address);
+        if (address.IsAny()) // this machine itself, which is no server
+            anyAddress = address.family == Family::IPv6 ? "the any-address :: is no server"
+                                                        : "the any-address 0.0.0.0 is no server";
+        else
+            into.addresses.push_back(address);
     }
-    if (waiting == Waiting::No)
-        return std::nullopt; // a name: the resolver may take its time
-
-    const Found found = AskResolver(host, true, deadline, cancelled);
-    if (!found.result.Succeeded())
-        return found.result;
-    const SendResult first = *connect(found.address);
-    // A name that /etc/hosts maps to ::1 alone still has an IPv4 address for
-    // glibc, 127.0.0.1, where nothing may listen: its IPv6 address is tried.
-    if (first.outcome != SendOutcome::Refused || found.address.family != Family::IPv4)
-        return first;
-    const Found ipv6 = AskResolver(host, false, deadline, cancelled);
-    if (ipv6.result.outcome == SendOutcome::Cancelled)
-        return ipv6.result;
-    if (!ipv6.result.Succeeded())
-        return first; // the IPv4 refusal says why
-    const SendResult second = *connect(ipv6.address);
-    return second.Succeeded() || second.outcome == SendOutcome::Cancelled ? second : first;
+    given += into.addresses.size();
+    from.clear();
 }
 
-HostLookup::Found HostLookup::AskResolver(const std::string& name, bool ipv4First,
-                                          Clock::time_point deadline,
-                                          const std::atomic<bool>& cancelled)
+HostLookup::Found HostLookup::Next(Clock::time_point until, const std::atomic<bool>& cancelled)
 {
-    auto lookup = std::make_shared<Pending>();
+    Found found;
+    if (!writtenTaken && !written.empty())
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        pending = lookup;
+        writtenTaken = true;
+        Take(written, found);
     }
-    try
+    if (pending)
     {
-        std::thread([lookup, name, ipv4First] {
-            LookupAnswer found = ResolveName(name, ipv4First);
-            std::lock_guard<std::mutex> lock(lookup->mutex);
-            lookup->answer = found;
-            lookup->done = true;
-            lookup->finished.notify_all();
-        }).detach();
+        std::unique_lock<std::mutex> lock(pending->mutex);
+        // IPv4 first: the IPv6 answer waits for it.
+        const auto answered = [&] {
+            return cancelled || (!ipv4Taken && pending->ipv4Done)
+                   || (ipv4Taken && !ipv6Taken && pending->ipv6Done);
+        };
+        pending->changed.wait_until(lock, until, answered);
+        if (!ipv4Taken && pending->ipv4Done)
+        {
+            ipv4Taken = true;
+            std::vector<HostAddress> addresses = pending->ipv4.addresses;
+            Take(addresses, found);
+        }
+        if (ipv4Taken && !ipv6Taken && pending->ipv6Done)
+        {
+            ipv6Taken = true;
+            std::vector<HostAddress> addresses = pending->ipv6.addresses;
+            Take(addresses, found);
+        }
+        found.more = !ipv6Taken;
+        if (!found.more && given == 0 && !failure)
+            failure = SendResult{SendOutcome::LookupFailed, pending->ipv4.error.empty()
+                                                                ? pending->ipv6.error
+                                                                : pending->ipv4.error};
     }
-    catch (const std::system_error& error)
+    if (!found.more && given == 0)
     {
-        // Out of threads: the process is in trouble, but a send is no reason to end it.
-        std::lock_guard<std::mutex> lock(mutex);
-        pending.reset();
-        return Found(SendResult{SendOutcome::LookupFailed, error.what()});
+        if (!anyAddress.empty())
+            failure = SendResult{SendOutcome::NoServer, anyAddress};
+        if (!failure) // nothing written out, and no name either
+            failure = SendResult{SendOutcome::LookupFailed, "no address"};
+        found.failure = failure;
     }
-
-    std::unique_lock<std::mutex> lock(lookup->mutex);
-    lookup->finished.wait_until(lock, deadline, [&] { return lookup->done || cancelled; });
-    const bool done = lookup->done;
-    const LookupAnswer answer = lookup->answer;
-    lock.unlock();
-    {
-        std::lock_guard<std::mutex> ownLock(mutex);
-        pending.reset();
-    }
-    if (!done)
-        return Found(SendResult{cancelled ? SendOutcome::Cancelled : SendOutcome::TimedOut, {}});
-    return Found(answer);
+    return found;
 }

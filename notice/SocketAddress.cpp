@@ -55,3 +55,12 @@ HostAddress FromSocketAddress(const sockaddr& address)
     result.scope = ipv6.sin6_scope_id;
     return result;
 }
+
+std::string AddressText(const HostAddress& address)
+{
+    char text[64] = {};
+    const bool ipv6 = address.family == HostAddress::Family::IPv6;
+    if (!inet_ntop(ipv6 ? AF_INET6 : AF_INET, address.bytes.data(), text, sizeof text))
+        return "?";
+    return text;
+}

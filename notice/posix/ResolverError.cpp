@@ -1,11 +1,11 @@
 #include "ResolverError.h"
 
 #include "SocketHeaders.h"
-#include "SystemSocket.h"
+#include "SocketLayer.h"
 
 std::string LookupErrorText(int status, int systemError)
 {
-    return status == EAI_SYSTEM ? SystemSocket::ErrorText(systemError) : gai_strerror(status);
+    return status == EAI_SYSTEM ? SystemErrorText(systemError) : gai_strerror(status);
 }
 
 bool MeansNoAddress(int status)

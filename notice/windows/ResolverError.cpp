@@ -1,11 +1,11 @@
 #include "ResolverError.h"
 
 #include "SocketHeaders.h"
-#include "SystemSocket.h"
+#include "SocketLayer.h"
 
 std::string LookupErrorText(int status, int /*systemError*/)
 {
-    return SystemSocket::ErrorText(status);
+    return SystemErrorText(status);
 }
 
 bool MeansNoAddress(int status) { return status == WSAHOST_NOT_FOUND || status == WSANO_DATA; }

@@ -157,7 +157,7 @@ for row in "${verbose_cases[@]}"; do
     IFS='|' read -r -a fields <<< "$row"
     (cd "$work/${fields[0]}" && "$sender" "${fields[@]:2}" 2> "$work/err") || fail "${fields[*]:2}: status $?"
     [ "$(head -n 1 "$work/err")" = "vokra-notice-send: ${fields[1]}" ] || fail "${fields[*]:2} said: $(cat "$work/err")"
-    sed -n 2p "$work/err" | grep -q "^vokra-notice-send: sent 7 bytes to 127.0.0.1:$port in [0-9.]* ms$" \
+    sed -n 2p "$work/err" | grep -q "^vokra-notice-send: sent 7 bytes to 127.0.0.1:$port in [0-9.]* ms, acknowledged by 127.0.0.1$" \
         || fail "${fields[*]:2} said: $(cat "$work/err")"
     next_notice
 done

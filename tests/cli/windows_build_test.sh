@@ -21,7 +21,7 @@ for source in "$source_dir"/cli/*.cpp "$source_dir"/cli/windows/*.cpp \
               "$source_dir"/settings/*.cpp "$source_dir"/settings/windows/*.cpp; do
     printf '%s\0' "$source"
 done | xargs -0 -P 2 -I{} sh -c '"$0" -std=c++17 -O1 -Wall -Wextra -Werror -c \
-        -I"$1/cli" -I"$1/notice" -I"$1/notice/windows" -I"$1/settings" \
+        -I"$1/cli" -I"$1/notice/include" -I"$1/notice" -I"$1/notice/windows" -I"$1/settings" \
         -I"$1/text/include" -I"$1/text" -I"$1/options" -I"$2" \
         "$3" -o "$4/$(printf %s "$3" | tr / _).o"' \
         "$compiler" "$source_dir" "$version_include" {} "$work" \

@@ -16,7 +16,7 @@ namespace
 using Clock = NoticeConnection::Clock;
 using namespace std::chrono_literals;
 
-const std::string hello = BuildNoticePacket("Hello");
+const std::string hello = BuildNoticePacket("Hello").value();
 
 // A send that may wait `limit` for the connection and again for the write.
 NoticeConnection Within(std::chrono::milliseconds limit, const std::string& host,
@@ -25,18 +25,18 @@ NoticeConnection Within(std::chrono::milliseconds limit, const std::string& host
     return NoticeConnection(host, port, packet, SendLimits::Each(limit, limit));
 }
 
-SendResult SendAll(NoticeConnection& connection)
-{
-    return *connection.Proceed(Waiting::WithinLimits);
-}
+SendResult SendAll(NoticeConnection& connection) { return connection.Send(); }
 
 TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 {
     LoopbackListener listener;
     NoticeConnection connection = Within(10s, "127.0.0.1", listener.Port());
-    ASSERT_TRUE(SendAll(connection).Succeeded());
-    // Asked again, the send has ended: the same result, and nothing sent twice.
-    ASSERT_TRUE(connection.Proceed(Waiting::No).value().Succeeded());
+    const SendResult sent = SendAll(connection);
+    ASSERT_TRUE(sent.Succeeded()) << sent.reason;
+    EXPECT_EQ(sent.address, "127.0.0.1");
+#ifdef __linux__
+    EXPECT_TRUE(sent.acknowledged) << "Linux tells what the peer's TCP acknowledged";
+#endif
 
     ASSERT_TRUE(listener.WaitFor(1, false));
     std::this_thread::sleep_for(200ms);
@@ -60,49 +60,6 @@ TEST(NoticeConnection, PortKeepsItsLow16BitsAndNamesResolve)
     EXPECT_TRUE(listener.WaitFor(2, true));
 }
 
-struct WithoutWaitingCase
-{
-    const char* host;
-    bool listening;
-    std::optional<SendOutcome> outcome; // none: the send has to wait, and carries on
-};
-
-TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
-{
-    const WithoutWaitingCase cases[] = {
-        {"127.0.0.1", true, SendOutcome::Sent}, {"127.0.0.1", false, SendOutcome::Refused},
-        {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
-        {"localhost", true, std::nullopt}, // a name is never looked up here
-    };
-    const std::string& packet = hello;
-    for (const WithoutWaitingCase& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.host) + (c.listening ? ", listening" : ", nothing listening"));
-        LoopbackListener listener;
-        const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
-        NoticeConnection connection = Within(10s, c.host, port);
-        const std::optional<SendResult> ended = connection.Proceed(Waiting::No);
-        ASSERT_EQ(ended.has_value(), c.outcome.has_value());
-        if (!ended)
-        {
-            ASSERT_TRUE(SendAll(connection).Succeeded());
-        }
-        else
-        {
-            EXPECT_EQ(ended->outcome, *c.outcome);
-            if (!ended->Succeeded())
-                continue;
-        }
-        // Delivered, and the stream stays open until Close().
-        ASSERT_TRUE(listener.WaitFor(1, false));
-        std::this_thread::sleep_for(200ms);
-        EXPECT_FALSE(listener.Connections()[0].ended);
-        connection.Close();
-        ASSERT_TRUE(listener.WaitFor(1, true));
-        EXPECT_EQ(listener.Connections()[0].bytes, packet);
-    }
-}
-
 #ifndef _WIN32
 // The local port of each of this process's IPv4 sockets, by descriptor.
 std::map<int, std::uint16_t> OwnSocketPorts()
@@ -121,10 +78,10 @@ std::map<int, std::uint16_t> OwnSocketPorts()
 #endif
 
 // The path of every server that is not on this machine: the connection is
-// still being made when the first step must not wait any longer. A full
-// accept queue holds it so on loopback, until the queue is drained and the
-// system's next try gets through. The packet must go on the connection begun
-// then, and no other may be opened.
+// still being made a while after connect() returns. A full accept queue holds
+// it so on loopback, until the queue is drained and the system's next try
+// gets through. The packet must go on that connection, and no other may be
+// left open.
 TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 {
     LoopbackListener full(LoopbackListener::Options::Queueing());
@@ -134,19 +91,14 @@ TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 #ifndef _WIN32
     const std::map<int, std::uint16_t> before = OwnSocketPorts();
 #endif
-    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "the connection did not wait";
-    ASSERT_FALSE(connection.Proceed(Waiting::No).has_value()) << "a second look did not wait";
-#ifndef _WIN32
-    std::vector<std::uint16_t> begun;
-    for (const auto& [fd, port] : OwnSocketPorts())
-        if (before.count(fd) == 0 || before.at(fd) != port)
-            begun.push_back(port);
-    ASSERT_EQ(begun.size(), 1u) << "one connection is being made";
-#endif
+    auto pending = std::async(std::launch::async, [&] { return SendAll(connection); });
+    ASSERT_EQ(pending.wait_for(500ms), std::future_status::timeout) << "the connection did not wait";
 
     // The connection gets through on the client's next try, once there is room.
     full.StartAccepting();
-    ASSERT_TRUE(SendAll(connection).Succeeded());
+    ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
+    const SendResult sent = pending.get();
+    ASSERT_TRUE(sent.Succeeded()) << sent.reason;
     connection.Close();
     // The queue's fillers are accepted too, closed and empty; nothing else.
     std::vector<LoopbackListener::Connection> carrying;
@@ -160,7 +112,6 @@ TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
     ASSERT_EQ(carrying.size(), 1u);
     EXPECT_EQ(carrying[0].bytes, hello);
 #ifndef _WIN32
-    EXPECT_EQ(carrying[0].peerPort, begun[0]) << "the packet went on a connection made afresh";
     std::this_thread::sleep_for(300ms); // a second connection would be accepted by now
     for (const auto& c : full.Connections())
     {
@@ -251,11 +202,11 @@ TEST(NoticeConnection, IPv6AddressesWrittenOutConnectOverIPv6)
     {
         SCOPED_TRACE(c.host);
         NoticeConnection connection
-            = Within(10s, c.host, c.listener.Port(), BuildNoticePacket(c.host));
+            = Within(10s, c.host, c.listener.Port(), BuildNoticePacket(c.host).value());
         const SendResult sent = SendAll(connection);
         ASSERT_TRUE(sent.Succeeded()) << sent.reason;
         connection.Close();
-        expected[&c.listener].push_back(BuildNoticePacket(c.host));
+        expected[&c.listener].push_back(BuildNoticePacket(c.host).value());
         ASSERT_TRUE(c.listener.WaitFor(expected[&c.listener].size(), true));
     }
     for (const auto& [listener, packets] : expected)
@@ -275,12 +226,17 @@ TEST(NoticeConnection, KeepsWritingAfterPartialSendsUntilAllIsTaken)
     options.readDelay = 2ms;
     LoopbackListener slowReader(options);
 
-    const std::string big(16 * 1024 * 1024, 'n');
+    // Bytes that differ by position, so a part sent twice or skipped shows.
+    std::string big(16 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
     NoticeConnection connection = Within(30s, "127.0.0.1", slowReader.Port(), big);
     EXPECT_TRUE(SendAll(connection).Succeeded());
     connection.Close();
     ASSERT_TRUE(slowReader.WaitFor(1, true, std::chrono::seconds(30)));
-    EXPECT_EQ(slowReader.Connections()[0].bytes.size(), big.size());
+    const std::string got = slowReader.Connections()[0].bytes;
+    ASSERT_EQ(got.size(), big.size());
+    EXPECT_TRUE(got == big) << "the bytes arrived out of order";
 }
 
 TEST(NoticeConnection, PeerThatResetsIsAWriteFailureAndNoSignal)

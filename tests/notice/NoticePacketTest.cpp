@@ -33,7 +33,7 @@ TEST(NoticePacket, LaysOutHeaderTextAndTerminator)
     for (const PacketCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const std::vector<unsigned char> packet = Bytes(BuildNoticePacket(c.message));
+        const std::vector<unsigned char> packet = Bytes(BuildNoticePacket(c.message).value());
         ASSERT_EQ(packet.size(), c.expectedLength);
         EXPECT_TRUE(std::equal(c.expectedStart.begin(), c.expectedStart.end(), packet.begin()));
         EXPECT_EQ(std::string(packet.begin() + 4, packet.end() - 1), c.message);
@@ -41,12 +41,14 @@ TEST(NoticePacket, LaysOutHeaderTextAndTerminator)
     }
 }
 
-TEST(NoticePacket, LengthHighByteStaysZeroEvenPastOneByte)
+TEST(NoticePacket, RefusesWhatTheHeaderCannotHold)
 {
-    // Longer texts never reach the builder, but the layout must not change for them.
-    const std::string packet = BuildNoticePacket(std::string(300, 'z'));
-    ASSERT_EQ(packet.size(), 305u);
-    EXPECT_EQ(static_cast<unsigned char>(packet[0]), 305 % 256);
-    EXPECT_EQ(packet[1], '\0');
+    // The length byte would wrap past 250 bytes: no front end may build such a header.
+    for (const std::size_t length : {126u, 250u, 251u, 300u})
+    {
+        SCOPED_TRACE(length);
+        EXPECT_FALSE(BuildNoticePacket(std::string(length, 'z')).has_value());
+    }
+    EXPECT_TRUE(BuildNoticePacket(std::string(MaxNoticeLength, 'z')).has_value());
 }
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // The notice packet, defined once for every sender and receiver:
@@ -20,6 +21,8 @@ constexpr std::size_t NoticePacketLength(std::size_t textLength)
     return NoticeHeaderLength + textLength + NoticeTerminatorLength;
 }
 
-// Lays out one notice packet for `message` (local-encoding bytes, n of them).
-// The result is NoticePacketLength(n) bytes long and costs one allocation.
-std::string BuildNoticePacket(const std::string& message);
+// Lays out one notice packet for `message` (local-encoding bytes, n of them):
+// NoticePacketLength(n) bytes, in one allocation. Nothing for a message over
+// MaxNoticeLength bytes, whose length the header could not hold: every front
+// end keeps to the limit before it gets here, and none can get round it.
+std::optional<std::string> BuildNoticePacket(const std::string& message);

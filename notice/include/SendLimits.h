@@ -16,13 +16,7 @@ struct SendLimits
     static SendLimits Total(Duration whole) { return {whole, whole, true}; }
 
     Duration connect; // from the first step of the send to the connection made
-    Duration write;   // from the connection made to the last byte out
-    bool oneTotal;    // `write` counts from the start too: one deadline for all
-};
-
-// Whether a step of a send may wait at all.
-enum class Waiting
-{
-    No,          // go as far as the system allows at once, then stop
-    WithinLimits // go on to the end, waiting as the limits allow
+    // From the connection made to the last byte acknowledged by the server.
+    Duration write;
+    bool oneTotal; // `write` counts from the start too: one deadline for all
 };
