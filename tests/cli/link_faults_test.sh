@@ -12,13 +12,15 @@ start_scratch
 hello=0a000b0048656c6c6f00 # the packet of "Hello"
 
 # name | fault | host | status | what standard error must match (ERE) | what the service got
+first="acknowledged by ${RIG_FIRST//./\\.}\$" second="acknowledged by ${RIG_SECOND//./\\.}\$"
+unacknowledged="never acknowledged the notice"
 cases=(
-    "delivered|none|$RIG_ONE|0||$hello"
-    "every data segment dropped|drop-data|$RIG_ONE|75|never acknowledged|"
-    "the server's host silent after the handshake|silent-after-handshake|$RIG_ONE|75|never acknowledged|"
-    "the first data segment lost once|lose-first-data|$RIG_ONE|0||$hello"
-    "the first address refuses, the second listens|refuse-first|$RIG_PAIR|0|${RIG_SECOND//./\\.}|$hello"
-    "the first address silent, the second listens|silent-first|$RIG_PAIR|0|${RIG_SECOND//./\\.}|$hello"
+    "delivered|none|$RIG_ONE|0|$first|$hello"
+    "every data segment dropped|drop-data|$RIG_ONE|75|$unacknowledged|"
+    "the server's host silent after the handshake|silent-after-handshake|$RIG_ONE|75|$unacknowledged|"
+    "the first data segment lost once|lose-first-data|$RIG_ONE|0|$first|$hello"
+    "the first address refuses, the second listens|refuse-first|$RIG_PAIR|0|$second|$hello"
+    "the first address silent, the second listens|silent-first|$RIG_PAIR|0|$second|$hello"
 )
 
 port=$RIG_PORT
@@ -47,7 +49,7 @@ for row in "${cases[@]}"; do
 
     wrong=()
     [ "$status" -eq "$want_status" ] || wrong+=("exit status $status, not $want_status")
-    if [ -n "$want_error" ] && ! grep -Eq "$want_error" <<< "$error"; then
+    if ! grep -Eq "$want_error" <<< "$error"; then
         wrong+=("no line matching '$want_error'")
     fi
     [ "$got" = "$want_got" ] || wrong+=("the service got '${got//$'\n'/ }', not '$want_got'")
