@@ -17,6 +17,7 @@ unacknowledged="never acknowledged the notice"
 cases=(
     "delivered|none|$RIG_ONE|0|$first|$hello"
     "every data segment dropped|drop-data|$RIG_ONE|75|$unacknowledged|"
+    "every data segment answered with a reset|reset-data|$RIG_ONE|74|failed while writing: .*reset|"
     "the server's host silent after the handshake|silent-after-handshake|$RIG_ONE|75|$unacknowledged|"
     "the first data segment lost once|lose-first-data|$RIG_ONE|0|$first|$hello"
     "the first address refuses, the second listens|refuse-first|$RIG_PAIR|0|$second|$hello"
