@@ -37,8 +37,9 @@ for row in "${cases[@]}"; do
     pids+=("$peer")
     wait_for_file "$work/port" 5 || { fail "$name: the service did not start: $(cat "$work/peer.out")"; continue; }
 
-    ip netns exec "$RIG_CLIENT" "$sender" -v --timeout 3 --host "$host" --port "$port" Hello \
-        > /dev/null 2> "$work/error"
+    # A sender that outlives its --timeout is stopped (and fails).
+    timeout -s KILL 20 ip netns exec "$RIG_CLIENT" "$sender" -v --timeout 3 --host "$host" --port "$port" \
+        Hello > /dev/null 2> "$work/error"
     status=$?
     error=$(cat "$work/error")
     # A delivered notice is recorded once the sender has closed; then the
