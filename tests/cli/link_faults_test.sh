@@ -29,13 +29,8 @@ for row in "${cases[@]}"; do
     IFS='|' read -r name fault host want_status want_error want_got <<< "$row"
     port=$((port + 1))
     "$RIG" fault "$fault" "$port" || { fail "$name: cannot make the fault"; continue; }
-    rm -f "$work/port" "$work/got"
     # A service of its own per case: what a fault left behind stays behind.
-    ip netns exec "$RIG_SERVER" python3 "$here/../support/notice_peer.py" 0.0.0.0 \
-        "$work/port" "$work/got" 30 "$port" > "$work/peer.out" 2>&1 &
-    peer=$!
-    pids+=("$peer")
-    wait_for_file "$work/port" 5 || { fail "$name: the service did not start: $(cat "$work/peer.out")"; continue; }
+    start_notice_peer "case$port" 0.0.0.0 "$port" "$RIG_SERVER"
 
     # A sender that outlives its --timeout is stopped (and fails).
     timeout -s KILL 20 ip netns exec "$RIG_CLIENT" "$sender" -v --timeout 3 --host "$host" --port "$port" \
@@ -44,9 +39,9 @@ for row in "${cases[@]}"; do
     error=$(cat "$work/error")
     # A delivered notice is recorded once the sender has closed; then the
     # service is stopped and says what else it had.
-    [ -n "$want_got" ] && wait_for_file "$work/got" 5
-    kill "$peer"; wait "$peer" 2>/dev/null
-    got=$(cat "$work/got" 2>/dev/null)
+    [ -n "$want_got" ] && wait_for_file "$work/case$port.log" 5
+    kill "$peer_pid"; wait "$peer_pid" 2>/dev/null
+    got=$(cat "$work/case$port.log")
     dropped=$("$RIG" dropped)
 
     wrong=()

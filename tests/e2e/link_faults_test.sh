@@ -28,18 +28,14 @@ for row in "${cases[@]}"; do
     IFS='|' read -r name fault host want_box want_got <<< "$row"
     port=$((port + 1))
     "$RIG" fault "$fault" "$port" || { fail "$name: cannot make the fault"; continue; }
-    rm -f "$work/port" "$work/got"
-    ip netns exec "$RIG_SERVER" python3 "$here/../support/notice_peer.py" 0.0.0.0 \
-        "$work/port" "$work/got" 60 "$port" > "$work/peer.out" 2>&1 &
-    peer=$!
-    pids+=("$peer")
-    wait_for_file "$work/port" 5 || { fail "$name: the service did not start: $(cat "$work/peer.out")"; continue; }
+    # A service of its own per case: what a fault left behind stays behind.
+    start_notice_peer "case$port" 0.0.0.0 "$port" "$RIG_SERVER"
 
     printf '[Server]\nhost=%s\nport=%s\n' "$host" "$port" > "$work/notice.ini"
     (cd "$work" && exec ip netns exec "$RIG_CLIENT" "$binary") &
     tool=$!
     pids+=("$tool")
-    window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "$name: no main window"; kill "$tool" "$peer"; continue; }
+    window=$(wait_window '^Vokra Notice Tool$' 15) || { fail "$name: no main window"; kill "$tool" "$peer_pid"; continue; }
     press_in_window "$window" H e l l o alt+s
 
     wrong=()
@@ -59,12 +55,12 @@ for row in "${cases[@]}"; do
     fi
     [ "$shown" = "$want_box" ] || wrong+=("the box: $shown, not $want_box")
     # Dismissing the box closes the connection: the service records it.
-    [ -n "$want_got" ] && wait_for_file "$work/got" 5
+    [ -n "$want_got" ] && wait_for_file "$work/case$port.log" 5
     press_in_window "$window" alt+F4
     wait_exit "$tool" 10; status=$?
     [ "$status" -eq 0 ] || wrong+=("exit status $status after Alt+F4")
-    kill "$peer"; wait "$peer" 2>/dev/null
-    got=$(cat "$work/got" 2>/dev/null)
+    kill "$peer_pid"; wait "$peer_pid" 2>/dev/null
+    got=$(cat "$work/case$port.log")
     [ "$got" = "$want_got" ] || wrong+=("the service got '${got//$'\n'/ }', not '$want_got'")
     dropped=$("$RIG" dropped)
     [ "$fault" = none ] || [ "$dropped" -gt 0 ] || wrong+=("the fault never acted")
