@@ -33,7 +33,7 @@
 #
 # Every name carries this run's id, so two runs on one machine never meet.
 # Exits 77 (and says why) where the rig cannot be made: not root, no network
-# namespaces, no nft.
+# namespaces, no veth pair, no working nftables.
 set -uo pipefail
 
 # The server's whole table for fault NAME on PORT, as nft -f reads it.
