@@ -37,8 +37,7 @@ for row in "${cases[@]}"; do
         Hello > /dev/null 2> "$work/error"
     status=$?
     error=$(cat "$work/error")
-    # A delivered notice is recorded once the sender has closed; then the
-    # service is stopped and says what else it had.
+    # The service records a connection once the sender has closed it.
     [ -n "$want_got" ] && wait_for_file "$work/case$port.log" 5
     kill "$peer_pid"; wait "$peer_pid" 2>/dev/null
     got=$(cat "$work/case$port.log")

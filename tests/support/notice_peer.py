@@ -9,7 +9,6 @@ peer closes. Ends after SECONDS whatever happens.
 On the IPv6 any-address (::) it takes IPv4 connections too. Exits 77 when it
 cannot listen on ADDRESS (a machine without IPv6, say)."""
 import os
-import signal
 import socket
 import sys
 import time
@@ -39,27 +38,6 @@ def left():
     return max(0.01, deadline - time.monotonic())
 
 
-received = None  # the bytes of the connection in hand, until recorded
-
-
-def record():
-    global received
-    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM})
-    if received is not None:
-        with open(log, "a") as f:
-            f.write(received.hex() + "\n")
-    received = None
-    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM})
-
-
-def stop(signum, frame):
-    # What a peer that never closes got: the test asks by stopping us.
-    if received:
-        record()
-    sys.exit(0)
-
-
-signal.signal(signal.SIGTERM, stop)
 while time.monotonic() < deadline:
     try:
         server.settimeout(left())
@@ -72,6 +50,7 @@ while time.monotonic() < deadline:
                 break
             received += chunk
         client.close()
-        record()
+        with open(log, "a") as f:
+            f.write(received.hex() + "\n")
     except OSError:  # the time-out included
         pass
