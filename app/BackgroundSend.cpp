@@ -29,6 +29,15 @@ BackgroundSend::BackgroundSend(std::string host, std::uint32_t port, std::string
     : shared(std::make_shared<Shared>(std::move(host), port, std::move(packet), limits))
 {
     shared->finishedCallback = std::move(finished);
+    // A thread's start and the wake-up after it take longer than the whole
+    // send where nothing has to wait (loopback), and more than the window's
+    // budget for a send: that much is done here, and only the rest goes on
+    // a worker, on the same connection.
+    if (const std::optional<SendResult> ended = shared->connection.SendWithoutWaiting())
+    {
+        shared->Finish(*ended);
+        return;
+    }
     worker = std::thread([state = shared] { state->Finish(state->connection.Send()); });
 }
 

@@ -8,15 +8,19 @@
 #include <string>
 #include <thread>
 
-// One send that never holds up the thread that makes it: the whole send runs
-// on a short-lived worker thread of its own. The connection stays open until
+// One send that never holds up the thread that makes it: what can be done
+// without waiting (an address written out nearby, loopback above all) is done
+// at once in the constructor; anything that has to wait (a name lookup, a
+// slow connection, an acknowledgement on its way) goes on with the same
+// connection on a short-lived worker thread. The connection stays open until
 // CloseConnection(), for the result to be shown while the server still holds
 // it.
 class BackgroundSend
 {
 public:
-    // `finished` is called on the worker once the result is in. It must only
-    // hand the news to the thread that made the send.
+    // `finished` is called once the result is in: on the worker thread if
+    // there is one, or else in the constructor. It must only hand the news to
+    // the thread that made the send.
     BackgroundSend(std::string host, std::uint32_t port, std::string packet, SendLimits limits,
                    std::function<void()> finished);
     // Cancels a send still under way and waits for the worker, which then

@@ -1,6 +1,6 @@
 // The frame's Send: the press starts a send that the frame owns and returns;
-// the send runs on a worker, and its outcome comes back as an event of its
-// own, where the box is shown and then the connection closed.
+// the outcome comes back as an event of its own, where the box is shown and
+// then the connection closed.
 
 #include "VokraNoticeFrame.h"
 
@@ -30,6 +30,8 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
 
     focusBeforeSend = wxWindow::FindFocus();
     // The send writes as soon as it is connected, so the text is read now.
+    // Nothing comes before it: a send to a nearby address is over by the
+    // time the constructor returns.
     const std::optional<std::string> packet
         = BuildNoticePacket(MessageToLocalBytes(messageText->GetValue()).bytes);
     if (!packet) // the length guard keeps the text short enough: not reached
@@ -42,7 +44,9 @@ void VokraNoticeFrame::OnSendClicked(wxCommandEvent& /*event*/)
     auto finished = [this] { QueueEvent(new wxThreadEvent(wxEVT_THREAD, ID_SENDFINISHED)); };
     send = std::make_unique<BackgroundSend>(settings.serverHost, settings.serverPort, *packet,
                                             SendLimits::Each(wait, wait), finished);
-    sendButton->Disable();
+    // Disabled only while the send waits, not for one that is already over.
+    if (!send->IsFinished())
+        sendButton->Disable();
 }
 
 void VokraNoticeFrame::OnSendFinished(wxThreadEvent& /*event*/)

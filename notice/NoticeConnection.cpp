@@ -11,6 +11,7 @@
 namespace
 {
 using namespace std::chrono_literals;
+using Clock = NoticeConnection::Clock;
 
 // A connection that has not answered by then gets company: the next address
 // is tried beside it (250 ms, as RFC 8305 has it).
@@ -20,18 +21,17 @@ constexpr auto silentFor = 250ms;
 constexpr auto lookupSlice = 20ms;
 // No event tells of an acknowledgement: it is looked for after pauses that
 // start short, for a nearby server, and grow to a few milliseconds.
-constexpr auto firstAckPause = 50us;
-constexpr auto longestAckPause = 4ms;
+constexpr Clock::duration firstAckPause = 50us;
+constexpr Clock::duration longestAckPause = 4ms;
 
 const SendResult cancelledResult{SendOutcome::Cancelled, {}};
 
 std::uint16_t PortBits(std::uint32_t port) { return static_cast<std::uint16_t>(port & 0xFFFFu); }
 
-std::chrono::milliseconds MillisecondsLeft(NoticeConnection::Clock::time_point deadline)
+std::chrono::milliseconds MillisecondsLeft(Clock::time_point deadline)
 {
     return std::max(std::chrono::milliseconds(1),
-                    std::chrono::ceil<std::chrono::milliseconds>(
-                        deadline - NoticeConnection::Clock::now()));
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
 }
 } // namespace
 
@@ -43,7 +43,11 @@ struct NoticeConnection::Attempts
         std::unique_ptr<TcpSocket> socket;
         HostAddress address;
     };
+    std::vector<HostAddress> toTry;
+    std::size_t next = 0;   // the next of `toTry` to start
+    bool more = true;       // the resolver may still give addresses
     std::vector<Attempt> underWay;
+    Clock::time_point nextStartBy; // when the next may start beside those under way
     std::optional<SendResult> firstFailure; // what the first address to fail said
 
     void Failed(std::size_t index, SendResult why)
@@ -52,6 +56,13 @@ struct NoticeConnection::Attempts
         underWay.erase(underWay.begin() + static_cast<std::ptrdiff_t>(index));
         if (!firstFailure)
             firstFailure = std::move(why);
+        nextStartBy = Clock::now(); // the next goes at once
+    }
+    Attempt Take(std::size_t index)
+    {
+        Attempt taken = std::move(underWay[index]);
+        underWay.erase(underWay.begin() + static_cast<std::ptrdiff_t>(index));
+        return taken;
     }
     std::vector<TcpSocket*> Sockets() const
     {
@@ -79,11 +90,16 @@ NoticeConnection::NoticeConnection(std::string host, std::uint32_t port, std::st
       port(port),
       packet(std::move(packet)),
       limits(limits),
+      attempts(std::make_unique<Attempts>()),
       sockets(std::move(sockets)),
       lookup(std::make_unique<HostLookup>())
 {}
 
-NoticeConnection::~NoticeConnection() { Close(); }
+NoticeConnection::~NoticeConnection()
+{
+    attempts->CloseAll();
+    Close();
+}
 
 void NoticeConnection::Cancel()
 {
@@ -92,43 +108,63 @@ void NoticeConnection::Cancel()
     lookup->Cancel();
 }
 
-SendResult NoticeConnection::Send()
+std::optional<SendResult> NoticeConnection::SendWithoutWaiting()
 {
-    connectBy = Clock::now() + limits.connect;
-    std::string address;
-    if (std::optional<SendResult> failed = Connect(address))
-        return *failed;
-    if (std::optional<SendResult> failed = Write())
-        return *failed;
-    SendResult delivered = AwaitAcknowledgement();
-    delivered.address = address;
-    return delivered;
+    return Proceed(Clock::now());
 }
 
-std::optional<SendResult> NoticeConnection::Connect(std::string& connectedTo)
-{
-    if (cancelled)
-        return cancelledResult;
-    lookup->Start(host);
-    std::vector<HostAddress> toTry;
-    std::size_t next = 0;
-    bool more = true; // the resolver may still give addresses
-    Attempts attempts;
-    Clock::time_point nextStartBy = Clock::now();
+SendResult NoticeConnection::Send() { return *Proceed(Clock::time_point::max()); }
 
+std::optional<SendResult> NoticeConnection::Proceed(Clock::time_point patience)
+{
+    if (!started)
+    {
+        started = true;
+        connectBy = Clock::now() + limits.connect;
+        lookup->Start(host); // a name goes to the resolver's thread at once
+    }
+    // Each step ends the send, moves the stage on, or stops at `patience`.
+    while (stage != Stage::Ended)
+    {
+        std::optional<SendResult> ended;
+        const Stage before = stage;
+        if (stage == Stage::Connecting)
+            ended = Connect(patience);
+        else if (stage == Stage::Writing)
+            ended = Write(patience);
+        else
+            ended = AwaitAcknowledgement(patience);
+        if (ended)
+        {
+            attempts->CloseAll();
+            stage = Stage::Ended;
+            result = std::move(*ended);
+            if (result.Succeeded())
+                result.address = connectedTo;
+        }
+        else if (stage == before)
+            return std::nullopt; // stopped at `patience`
+    }
+    return result;
+}
+
+std::optional<SendResult> NoticeConnection::Connect(Clock::time_point patience)
+{
+    Attempts& a = *attempts;
     // Each turn starts an attempt, ends one, takes new addresses or waits
     // towards the deadline, so the turns run out with the time.
     for (;;)
     {
         if (cancelled)
             return cancelledResult;
-        const bool idle = attempts.underWay.empty() && next == toTry.size();
-        if (more)
+        const bool idle = a.underWay.empty() && a.next == a.toTry.size();
+        if (a.more)
         {
             // With nothing else to do, the resolver is waited for.
-            HostLookup::Found found = lookup->Next(idle ? connectBy : Clock::now(), cancelled);
-            toTry.insert(toTry.end(), found.addresses.begin(), found.addresses.end());
-            more = found.more;
+            const auto until = idle ? std::min(connectBy, patience) : Clock::now();
+            HostLookup::Found found = lookup->Next(until, cancelled);
+            a.toTry.insert(a.toTry.end(), found.addresses.begin(), found.addresses.end());
+            a.more = found.more;
             if (found.failure)
                 return found.failure;
             if (cancelled)
@@ -138,77 +174,79 @@ std::optional<SendResult> NoticeConnection::Connect(std::string& connectedTo)
         if (now >= connectBy)
             return SendResult{SendOutcome::TimedOut, {}};
 
-        if (next < toTry.size() && (attempts.underWay.empty() || now >= nextStartBy))
+        if (a.next < a.toTry.size() && (a.underWay.empty() || now >= a.nextStartBy))
         {
-            Attempts::Attempt attempt{sockets->NewSocket(), toTry[next++]};
-            const TcpSocket::Step started
-                = attempt.socket->StartConnect(attempt.address, PortBits(port));
-            attempts.underWay.push_back(std::move(attempt));
-            if (started.state == TcpSocket::Step::State::Done)
+            Attempts::Attempt attempt{sockets->NewSocket(), a.toTry[a.next++]};
+            const TcpSocket::Step begun = attempt.socket->StartConnect(attempt.address, PortBits(port));
+            a.underWay.push_back(std::move(attempt));
+            if (begun.state == TcpSocket::Step::State::Done)
             {
                 // Made at once (loopback can be): it carries the packet.
-                connection = std::move(attempts.underWay.back().socket);
-                attempts.underWay.pop_back();
-                attempts.CloseAll();
-                connectedTo = AddressText(toTry[next - 1]);
+                Attempts::Attempt made = a.Take(a.underWay.size() - 1);
+                Connected(std::move(made.socket), AddressText(made.address));
                 return std::nullopt;
             }
-            if (started.state == TcpSocket::Step::State::Pending)
-            {
-                nextStartBy = now + silentFor;
-                continue;
-            }
-            // Refused or unreachable at once: the next address goes at once.
-            attempts.Failed(attempts.underWay.size() - 1, {sockets->ConnectOutcome(started.error),
-                                                           sockets->ErrorText(started.error)});
-            nextStartBy = now;
+            if (begun.state == TcpSocket::Step::State::Pending)
+                a.nextStartBy = now + silentFor;
+            else // refused or unreachable at once
+                a.Failed(a.underWay.size() - 1,
+                         {sockets->ConnectOutcome(begun.error), sockets->ErrorText(begun.error)});
             continue;
         }
-        if (attempts.underWay.empty())
+        if (a.underWay.empty())
         {
-            if (next < toTry.size() || more)
+            if (a.next < a.toTry.size())
                 continue;
-            return attempts.firstFailure.value_or(
-                SendResult{SendOutcome::LookupFailed, "no address"});
+            if (a.more)
+            {
+                if (now >= patience)
+                    return std::nullopt; // the resolver is still at it
+                continue;
+            }
+            return a.firstFailure.value_or(SendResult{SendOutcome::LookupFailed, "no address"});
         }
 
-        Clock::time_point waitUntil = connectBy;
-        if (next < toTry.size())
-            waitUntil = std::min(waitUntil, nextStartBy);
-        else if (more)
+        Clock::time_point waitUntil = std::min(connectBy, patience);
+        if (a.next < a.toTry.size())
+            waitUntil = std::min(waitUntil, a.nextStartBy);
+        else if (a.more)
             waitUntil = std::min(waitUntil, now + lookupSlice);
         std::size_t ready = 0;
         const SocketLayer::Wait wait
-            = sockets->WaitUntilWritable(attempts.Sockets(), waitUntil, cancelled, ready);
+            = sockets->WaitUntilWritable(a.Sockets(), waitUntil, cancelled, ready);
         if (wait == SocketLayer::Wait::Cancelled)
-        {
-            attempts.CloseAll();
             return cancelledResult;
-        }
-        if (wait == SocketLayer::Wait::TimedOut || ready >= attempts.underWay.size())
-            continue;
-        // Ready or Failed: the attempt's pending error says how its connect ended.
-        if (const int error = attempts.underWay[ready].socket->PendingError(); error != 0)
+        if (wait == SocketLayer::Wait::TimedOut || ready >= a.underWay.size())
         {
-            attempts.Failed(ready, {sockets->ConnectOutcome(error), sockets->ErrorText(error)});
-            nextStartBy = Clock::now();
+            if (Clock::now() >= patience && patience < connectBy)
+                return std::nullopt; // still being made: carried on later
             continue;
         }
-        connection = std::move(attempts.underWay[ready].socket);
-        const HostAddress address = attempts.underWay[ready].address;
-        attempts.underWay.erase(attempts.underWay.begin() + static_cast<std::ptrdiff_t>(ready));
-        attempts.CloseAll();
-        connectedTo = AddressText(address);
+        // Ready or Failed: the attempt's pending error says how its connect ended.
+        if (const int error = a.underWay[ready].socket->PendingError(); error != 0)
+        {
+            a.Failed(ready, {sockets->ConnectOutcome(error), sockets->ErrorText(error)});
+            continue;
+        }
+        Attempts::Attempt made = a.Take(ready);
+        Connected(std::move(made.socket), AddressText(made.address));
         return std::nullopt;
     }
 }
 
-std::optional<SendResult> NoticeConnection::Write()
+void NoticeConnection::Connected(std::unique_ptr<TcpSocket> socket, const std::string& address)
 {
-    using State = TcpSocket::Step::State;
+    attempts->CloseAll(); // the others: only one connection carries the packet
+    connection = std::move(socket);
+    connectedTo = address;
     writeBy = limits.oneTotal ? connectBy : Clock::now() + limits.write;
     connection->GiveUpAfter(MillisecondsLeft(writeBy));
-    std::size_t written = 0;
+    stage = Stage::Writing;
+}
+
+std::optional<SendResult> NoticeConnection::Write(Clock::time_point patience)
+{
+    using State = TcpSocket::Step::State;
     bool waitFailed = false;
     // Each turn hands over bytes or waits towards the deadline.
     while (written < packet.size())
@@ -229,7 +267,8 @@ std::optional<SendResult> NoticeConnection::Write()
         if (sent.state == State::Done || waitFailed)
             return SendResult{SendOutcome::WriteFailed, "the connection failed"};
         std::size_t ready = 0;
-        switch (sockets->WaitUntilWritable({connection.get()}, writeBy, cancelled, ready))
+        switch (sockets->WaitUntilWritable({connection.get()}, std::min(writeBy, patience),
+                                           cancelled, ready))
         {
         case SocketLayer::Wait::Ready:
             break;
@@ -237,17 +276,20 @@ std::optional<SendResult> NoticeConnection::Write()
             waitFailed = true;
             break;
         case SocketLayer::Wait::TimedOut:
+            if (Clock::now() < writeBy)
+                return std::nullopt; // stopped at `patience`
             return SendResult{SendOutcome::TimedOut, {}};
         case SocketLayer::Wait::Cancelled:
             return cancelledResult;
         }
     }
-    return std::nullopt; // every byte handed over
+    ackPause = firstAckPause;
+    stage = Stage::Acknowledging;
+    return std::nullopt;
 }
 
-SendResult NoticeConnection::AwaitAcknowledgement()
+std::optional<SendResult> NoticeConnection::AwaitAcknowledgement(Clock::time_point patience)
 {
-    auto pause = std::chrono::duration_cast<Clock::duration>(firstAckPause);
     // Each turn looks, then pauses towards the deadline.
     for (;;)
     {
@@ -266,18 +308,20 @@ SendResult NoticeConnection::AwaitAcknowledgement()
         }
         case TcpSocket::Delivery::Failed:
             if (sockets->ConnectOutcome(error) == SendOutcome::TimedOut) // the system gave up
-                return {SendOutcome::Unacknowledged, {}};
-            return {SendOutcome::WriteFailed, sockets->ErrorText(error)};
+                return SendResult{SendOutcome::Unacknowledged, {}};
+            return SendResult{SendOutcome::WriteFailed, sockets->ErrorText(error)};
         case TcpSocket::Delivery::Waiting:
             break;
         }
         const auto now = Clock::now();
         if (now >= writeBy)
-            return {SendOutcome::Unacknowledged, {}};
-        if (sockets->Pause(std::min(writeBy, now + pause), cancelled)
+            return SendResult{SendOutcome::Unacknowledged, {}};
+        if (now >= patience)
+            return std::nullopt;
+        if (sockets->Pause(std::min({writeBy, patience, now + ackPause}), cancelled)
             == SocketLayer::Wait::Cancelled)
             return cancelledResult;
-        pause = std::min(pause * 2, std::chrono::duration_cast<Clock::duration>(longestAckPause));
+        ackPause = std::min(ackPause * 2, longestAckPause);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,12 +32,20 @@ public:
     NoticeConnection(const NoticeConnection&) = delete;
     NoticeConnection& operator=(const NoticeConnection&) = delete;
 
-    // The whole send, waiting as the limits allow; once only. Every address
-    // of the host is tried in turn, IPv4 first: one that refuses or cannot
-    // be reached gives way to the next at once, one that stays silent after
-    // a short while, and the first connection made carries the packet. Sent
-    // once the server's TCP has acknowledged every byte (where the system
-    // cannot tell, once every byte is handed to it).
+    // Goes as far as the send can without waiting for anything: the whole
+    // of it where nothing has to wait (an address written out, a connection
+    // the system makes at once, a socket that takes the packet whole and an
+    // acknowledgement already in, as on loopback). Nothing where it stopped
+    // short; Send() then carries on from there, on the same connection.
+    std::optional<SendResult> SendWithoutWaiting();
+
+    // The whole send, or what SendWithoutWaiting() left of it, waiting as the
+    // limits allow. Every address of the host is tried in turn, IPv4 first:
+    // one that refuses or cannot be reached gives way to the next at once,
+    // one that stays silent gets the next beside it after a short while, and
+    // the first connection made carries the packet. Sent once the server's
+    // TCP has acknowledged every byte (where the system cannot tell, once
+    // every byte is handed to it). Asked again, the same result.
     SendResult Send();
 
     // Shuts down the sending side, so the peer sees the end of the stream,
@@ -48,20 +57,38 @@ public:
     void Cancel();
 
 private:
+    enum class Stage
+    {
+        Connecting,    // finding addresses and trying them
+        Writing,       // connected: `written` bytes of the packet are out
+        Acknowledging, // every byte out, the acknowledgement still to come
+        Ended          // `result` says how
+    };
     struct Attempts;
-    // Each step gives the send's result where it ends it, and nothing where
-    // the next step follows: connected (to `connectedTo`), every byte written.
-    std::optional<SendResult> Connect(std::string& connectedTo);
-    std::optional<SendResult> Write();
-    SendResult AwaitAcknowledgement();
+    // Goes on from the current stage, waiting until `patience` at most.
+    // Nothing when it stopped there before the send's end.
+    std::optional<SendResult> Proceed(Clock::time_point patience);
+    // Each step ends the send with its result, or moves `stage` on and
+    // gives nothing; it also gives nothing where it stopped at `patience`.
+    std::optional<SendResult> Connect(Clock::time_point patience);
+    std::optional<SendResult> Write(Clock::time_point patience);
+    std::optional<SendResult> AwaitAcknowledgement(Clock::time_point patience);
+    void Connected(std::unique_ptr<TcpSocket> socket, const std::string& address);
 
     const std::string host;
     const std::uint32_t port;
     const std::string packet;
     const SendLimits limits;
 
+    Stage stage = Stage::Connecting;
+    bool started = false;
     Clock::time_point connectBy;
     Clock::time_point writeBy;
+    std::unique_ptr<Attempts> attempts;
+    std::size_t written = 0;
+    Clock::duration ackPause{};
+    std::string connectedTo; // the address that took the connection
+    SendResult result;
 
     std::atomic<bool> cancelled{false};
     std::unique_ptr<SocketLayer> sockets;

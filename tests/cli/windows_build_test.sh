@@ -50,6 +50,9 @@ pids+=($!)
 if wait_for_file "$work/port6" 5; then
     err=$(wine_run -v --host ::1 --port "$(cat "$work/port6")" hi 2>&1 >/dev/null | tr -d '\r')
     grep -qF "sent 7 bytes to [::1]:$(cat "$work/port6")" <<< "$err" || fail "send to [::1] under wine: $err"
+    # wine refuses SIO_TCP_INFO: the older systems' rule, bytes handed over.
+    grep -qE ", (handed to the system for|acknowledged by) ::1$" <<< "$err" \
+        || fail "-v under wine does not say which address took it: $err"
     for _ in $(seq 1 50); do [ -s "$work/ipv6.log" ] && break; sleep 0.1; done
     [ "$(cat "$work/ipv6.log")" = 07000b00686900 ] || fail "[::1] listener saw: $(cat "$work/ipv6.log")"
 else

@@ -78,4 +78,27 @@ TEST(DeliveryFault, EachFaultEndsTheSendAsItShould)
         }
     }
 }
+TEST(DeliveryFault, ASendStoppedShortGoesOnOnTheSameConnection)
+{
+    // Stopped before the acknowledgement, then carried on: one socket, and
+    // the packet written once.
+    const std::string packet = PositionalBytes();
+    for (const Ack ack : {Ack::Never, Ack::Arrives})
+    {
+        auto record = std::make_shared<SocketRecord>();
+        NoticeConnection connection(
+            "192.0.2.1", 9000, packet, SendLimits::Each(2s, 300ms),
+            std::make_unique<ScriptedSockets>(SocketScript{Connect::AfterAWait, 7, ack}, record));
+        const std::optional<SendResult> atOnce = connection.SendWithoutWaiting();
+        const SendResult result = connection.Send();
+        EXPECT_EQ(result.outcome, ack == Ack::Never ? SendOutcome::Unacknowledged : SendOutcome::Sent);
+        if (ack == Ack::Never)
+        {
+            EXPECT_FALSE(atOnce.has_value());
+        }
+        std::lock_guard<std::mutex> lock(record->mutex);
+        EXPECT_EQ(record->sockets, 1);
+        EXPECT_TRUE(record->bytes == packet);
+    }
+}
 } // namespace

@@ -37,6 +37,8 @@ TEST(NoticeConnection, DeliversThePacketAndEndsTheStreamOnlyOnClose)
 #ifdef __linux__
     EXPECT_TRUE(sent.acknowledged) << "Linux tells what the peer's TCP acknowledged";
 #endif
+    // Asked again, the send has ended: the same result, and nothing sent twice.
+    ASSERT_TRUE(connection.SendWithoutWaiting().value().Succeeded());
 
     ASSERT_TRUE(listener.WaitFor(1, false));
     std::this_thread::sleep_for(200ms);
@@ -60,6 +62,49 @@ TEST(NoticeConnection, PortKeepsItsLow16BitsAndNamesResolve)
     EXPECT_TRUE(listener.WaitFor(2, true));
 }
 
+struct WithoutWaitingCase
+{
+    const char* host;
+    bool listening;
+    std::optional<SendOutcome> outcome; // none: the send has to wait, and carries on
+};
+
+TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
+{
+    const WithoutWaitingCase cases[] = {
+        {"127.0.0.1", true, SendOutcome::Sent}, {"127.0.0.1", false, SendOutcome::Refused},
+        {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
+        {"localhost", true, std::nullopt}, // a name is never looked up here
+    };
+    const std::string& packet = hello;
+    for (const WithoutWaitingCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.host) + (c.listening ? ", listening" : ", nothing listening"));
+        LoopbackListener listener;
+        const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
+        NoticeConnection connection = Within(10s, c.host, port);
+        const std::optional<SendResult> ended = connection.SendWithoutWaiting();
+        ASSERT_EQ(ended.has_value(), c.outcome.has_value());
+        if (!ended)
+        {
+            ASSERT_TRUE(SendAll(connection).Succeeded());
+        }
+        else
+        {
+            EXPECT_EQ(ended->outcome, *c.outcome);
+            if (!ended->Succeeded())
+                continue;
+        }
+        // Delivered, and the stream stays open until Close().
+        ASSERT_TRUE(listener.WaitFor(1, false));
+        std::this_thread::sleep_for(200ms);
+        EXPECT_FALSE(listener.Connections()[0].ended);
+        connection.Close();
+        ASSERT_TRUE(listener.WaitFor(1, true));
+        EXPECT_EQ(listener.Connections()[0].bytes, packet);
+    }
+}
+
 #ifndef _WIN32
 // The local port of each of this process's IPv4 sockets, by descriptor.
 std::map<int, std::uint16_t> OwnSocketPorts()
@@ -78,10 +123,10 @@ std::map<int, std::uint16_t> OwnSocketPorts()
 #endif
 
 // The path of every server that is not on this machine: the connection is
-// still being made a while after connect() returns. A full accept queue holds
-// it so on loopback, until the queue is drained and the system's next try
-// gets through. The packet must go on that connection, and no other may be
-// left open.
+// still being made when the first step must not wait any longer. A full
+// accept queue holds it so on loopback, until the queue is drained and the
+// system's next try gets through. The packet must go on the connection begun
+// then, and no other may be opened.
 TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 {
     LoopbackListener full(LoopbackListener::Options::Queueing());
@@ -91,14 +136,19 @@ TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
 #ifndef _WIN32
     const std::map<int, std::uint16_t> before = OwnSocketPorts();
 #endif
-    auto pending = std::async(std::launch::async, [&] { return SendAll(connection); });
-    ASSERT_EQ(pending.wait_for(500ms), std::future_status::timeout) << "the connection did not wait";
+    ASSERT_FALSE(connection.SendWithoutWaiting().has_value()) << "the connection did not wait";
+    ASSERT_FALSE(connection.SendWithoutWaiting().has_value()) << "a second look did not wait";
+#ifndef _WIN32
+    std::vector<std::uint16_t> begun;
+    for (const auto& [fd, port] : OwnSocketPorts())
+        if (before.count(fd) == 0 || before.at(fd) != port)
+            begun.push_back(port);
+    ASSERT_EQ(begun.size(), 1u) << "one connection is being made";
+#endif
 
     // The connection gets through on the client's next try, once there is room.
     full.StartAccepting();
-    ASSERT_EQ(pending.wait_for(10s), std::future_status::ready);
-    const SendResult sent = pending.get();
-    ASSERT_TRUE(sent.Succeeded()) << sent.reason;
+    ASSERT_TRUE(SendAll(connection).Succeeded());
     connection.Close();
     // The queue's fillers are accepted too, closed and empty; nothing else.
     std::vector<LoopbackListener::Connection> carrying;
@@ -112,6 +162,7 @@ TEST(NoticeConnection, AConnectionStillBeingMadeIsCarriedOn)
     ASSERT_EQ(carrying.size(), 1u);
     EXPECT_EQ(carrying[0].bytes, hello);
 #ifndef _WIN32
+    EXPECT_EQ(carrying[0].peerPort, begun[0]) << "the packet went on a connection made afresh";
     std::this_thread::sleep_for(300ms); // a second connection would be accepted by now
     for (const auto& c : full.Connections())
     {

@@ -7,6 +7,8 @@
 
 #include "SocketLayer.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <limits>

@@ -7,7 +7,9 @@ Usage: dns_stub.py nxdomain|silent|ipv6 [LIFETIME_SECONDS]
   ipv6:     names under ipv6.test have the address ::1 and no IPv4 address;
             names under dual.test have 127.0.0.1 and ::1; names under
             slow6.test have no IPv4 address and their IPv6 query is never
-            answered; every other name does not exist
+            answered; names under two.test have two IPv4 addresses,
+            127.0.0.2 then 127.0.0.1, and no IPv6 address; every other name
+            does not exist
 Ends by itself after LIFETIME_SECONDS (default 60)."""
 import socket
 import sys
@@ -46,7 +48,8 @@ def ipv6_answer(query):
     name, qtype, end = question(query)
     known = {"ipv6.test": {TYPE_AAAA: [IPV6_LOOPBACK]},
              "dual.test": {TYPE_A: [IPV4_LOOPBACK], TYPE_AAAA: [IPV6_LOOPBACK]},
-             "slow6.test": {TYPE_AAAA: None}}
+             "slow6.test": {TYPE_AAAA: None},
+             "two.test": {TYPE_A: [bytes([127, 0, 0, 2]), IPV4_LOOPBACK]}}
     for zone, records in known.items():
         if name == zone or name.endswith("." + zone):
             if qtype in records and records[qtype] is None:
