@@ -102,8 +102,8 @@ command -v nft >/dev/null || skip "no nft (nftables)"
 
 id="rig$(printf '%x%02x' $$ $((RANDOM % 256)))"
 client="vokra-$id-client" server="vokra-$id-server"
-made_netns_dir=false
-[ -d /etc/netns ] || made_netns_dir=true
+# /etc/netns itself, when a run makes it, goes with the last run out.
+made_here=/etc/netns/.made-by-vokra-rig
 work=$(mktemp -d)
 
 remove_rig() {
@@ -113,7 +113,7 @@ remove_rig() {
         ip netns del "$ns" 2>/dev/null
         rm -rf "/etc/netns/$ns"
     done
-    $made_netns_dir && rmdir /etc/netns 2>/dev/null
+    [ "$(ls -A /etc/netns 2>/dev/null)" = "$(basename "$made_here")" ] && rm -f "$made_here" && rmdir /etc/netns
     rm -rf "$work"
 }
 trap remove_rig EXIT
@@ -134,6 +134,7 @@ done
 ip -n "$client" link set "${id}c" up && ip -n "$server" link set "${id}s" up || exit 1
 
 # ip netns exec mounts these over /etc/hosts and /etc/resolv.conf.
+[ -d /etc/netns ] || { mkdir -p /etc/netns && touch "$made_here"; } || exit 1
 mkdir -p "/etc/netns/$client" || exit 1
 printf '127.0.0.1 localhost\n192.0.2.2 one.notice.test\n192.0.2.2 pair.notice.test\n192.0.2.3 pair.notice.test\n' \
     > "/etc/netns/$client/hosts"
