@@ -11,14 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/e2e-harness.sh"
 start_scratch
 
-# The order the resolver gives (glibc may sort what the server sent).
-mapfile -t order < <(python3 -c '
-import socket
-seen = []
-for entry in socket.getaddrinfo("two.test", 9, socket.AF_INET, socket.SOCK_STREAM):
-    if entry[4][0] not in seen:
-        seen.append(entry[4][0])
-print("\n".join(seen))')
+mapfile -t order < <(addresses_of two.test)
 [ "${#order[@]}" -eq 2 ] || { echo "FAIL: two.test has ${#order[@]} addresses: ${order[*]}"; exit 1; }
 first=${order[0]} second=${order[1]}
 echo "two.test: $first, then $second"

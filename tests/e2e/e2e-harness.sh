@@ -44,6 +44,18 @@ start_notice_peer() {
 }
 
 # finish MESSAGE: exit 0 with MESSAGE if nothing failed, else exit 1
+# addresses_of NAME: NAME's IPv4 addresses, one a line, in the order the C
+# library's resolver gives them (it may sort what a name server sent).
+addresses_of() {
+    python3 -c '
+import socket, sys
+seen = []
+for entry in socket.getaddrinfo(sys.argv[1], 9, socket.AF_INET, socket.SOCK_STREAM):
+    if entry[4][0] not in seen:
+        seen.append(entry[4][0])
+print("\n".join(seen))' "$1"
+}
+
 finish() {
     [ "$failures" -eq 0 ] && echo "$*" && exit 0
     exit 1

@@ -11,14 +11,8 @@ source "$here/xdo-helpers.sh"
 source "$here/e2e-harness.sh"
 start_scratch
 
-# The order the resolver gives (glibc may sort what the server sent).
-second=$(python3 -c '
-import socket
-seen = []
-for entry in socket.getaddrinfo("two.test", 9, socket.AF_INET, socket.SOCK_STREAM):
-    if entry[4][0] not in seen:
-        seen.append(entry[4][0])
-print(seen[1] if len(seen) == 2 else "")')
+mapfile -t order < <(addresses_of two.test)
+second=${order[1]:-}
 [ -n "$second" ] || { echo "FAIL: two.test does not have two addresses"; exit 1; }
 
 start_notice_peer second "$second"
