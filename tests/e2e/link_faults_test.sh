@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Under tests/support/netns-rig.sh, on a display: the real window in the
-# client's namespace sends across a link with a fault on it, to a recording
-# notice service on the server's host. The success box only when the notice
+# Under tests/support/netns-rig.sh --in-client, on a display of its own: the
+# real window on the client's host sends across a link with a fault on it, to
+# a recording notice service on the server's host. The success box only when the notice
 # reached the service's application; a name's second address when its first
 # fails.
 # Usage: link_faults_test.sh BINARY
@@ -52,6 +52,12 @@ for row in "${cases[@]}"; do
     if [ -n "$box" ]; then
         shown=$(xdotool getwindowname "$box")
         press_in_window "$box" Return
+        # One send, one box: none is left once it is dismissed.
+        for _ in $(seq 1 30); do
+            xdotool search --onlyvisible --name '^(Info|Error)$' > /dev/null 2>&1 || break
+            sleep 0.1
+        done
+        xdotool search --onlyvisible --name '^(Info|Error)$' > /dev/null 2>&1 && wrong+=("a box after the box")
     fi
     [ "$shown" = "$want_box" ] || wrong+=("the box: $shown, not $want_box")
     # Dismissing the box closes the connection: the service records it.

@@ -5,8 +5,11 @@
 # on the link made by the server's firewall (nftables), as an administrator's
 # rules or a failing host would make them.
 #
-#   netns-rig.sh COMMAND [ARGS...]   makes the rig, runs COMMAND (in this
-#                                    namespace), removes the rig; COMMAND's status
+#   netns-rig.sh [--in-client] COMMAND [ARGS...]
+#                                    makes the rig, runs COMMAND (in this network
+#                                    namespace, or with --in-client in the client's,
+#                                    where an X display it starts is the rig's
+#                                    alone), removes the rig; COMMAND's status
 #   netns-rig.sh fault NAME [PORT]   from COMMAND: the link's faults become NAME's,
 #                                    on PORT (default RIG_PORT)
 #   netns-rig.sh dropped             from COMMAND: packets the faults have stopped
@@ -76,6 +79,8 @@ $out
 EOF
 }
 
+in_client=false
+[ "${1:-}" = --in-client ] && { in_client=true; shift; }
 case "${1:-}" in
     fault)
         fault_rules "$2" "$RIG_TABLE" "${3:-$RIG_PORT}" > "$RIG_WORK/rules.nft" || exit
@@ -91,7 +96,7 @@ case "${1:-}" in
             | grep -o 'counter packets [0-9]*' | awk '{ n += $3 } END { print n + 0 }'
         exit ;;
     "")
-        echo "usage: netns-rig.sh COMMAND [ARGS...] | fault NAME | dropped" >&2
+        echo "usage: netns-rig.sh [--in-client] COMMAND [ARGS...] | fault NAME [PORT] | dropped" >&2
         exit 64 ;;
 esac
 
@@ -144,4 +149,13 @@ export RIG="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")" RIG_WORK="$work" RI
     RIG_CLIENT="$client" RIG_SERVER="$server" RIG_PORT=9000 \
     RIG_FIRST=192.0.2.2 RIG_SECOND=192.0.2.3 RIG_ONE=one.notice.test RIG_PAIR=pair.notice.test
 "$RIG" fault none 2>/dev/null || skip "nftables does not work in a network namespace here"
-"$@"
+if ! $in_client; then
+    "$@"
+    exit
+fi
+# A display's socket under /tmp/.X11-unix is shared with every other display
+# on the machine, and one that ends while another starts can take the other's
+# away; the display started in here gets a folder of its own (ip netns exec
+# keeps mounts made inside from the rest of the machine).
+mkdir -p -m 1777 /tmp/.X11-unix
+ip netns exec "$client" sh -c 'mount -t tmpfs -o mode=1777 vokra-rig /tmp/.X11-unix && exec "$@"' rig "$@"
