@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Under tests/support/netns-rig.sh --in-client, on a display of its own: the
 # real window on the client's host sends across a link with a fault on it, to
-# a recording notice service on the server's host. The success box only when the notice
-# reached the service's application; a name's second address when its first
-# fails.
+# a recording notice service on the server's host. The success box only when
+# the notice reached the service's application; a name's second address when
+# its first fails.
 # Usage: link_faults_test.sh BINARY
 set -uo pipefail
 binary=$(realpath "$1")
@@ -72,8 +72,8 @@ for row in "${cases[@]}"; do
     [ "$fault" = none ] || [ "$dropped" -gt 0 ] || wrong+=("the fault never acted")
     echo "$name: box $shown, the service got '${got//$'\n'/ }', the link stopped $dropped packets"
     if [ ${#wrong[@]} -gt 0 ]; then
-        wrong=$(printf '%s; ' "${wrong[@]}")
-        fail "$name: ${wrong%; }"
+        reasons=$(printf '%s; ' "${wrong[@]}")
+        fail "$name: ${reasons%; }"
     fi
 done
 
