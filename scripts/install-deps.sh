@@ -26,7 +26,8 @@ packages=(
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     at-spi2-core python3-pyatspi dbus-daemon
     gir1.2-pango-1.0 weston
-    iproute2 util-linux nftables
+    nftables           # the faults on the link between two network namespaces
+    iproute2 util-linux
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
