@@ -23,7 +23,7 @@ class NoticeConnection
 public:
     using Clock = std::chrono::steady_clock;
 
-    // Sends to the port's low 16 bits. Nothing happens before Send().
+    // Sends to the port's low 16 bits. Nothing happens before the first call below.
     NoticeConnection(std::string host, std::uint32_t port, std::string packet, SendLimits limits);
     // The same, on `sockets` instead of the system's own (tests use it).
     NoticeConnection(std::string host, std::uint32_t port, std::string packet, SendLimits limits,

@@ -66,15 +66,19 @@ struct WithoutWaitingCase
 {
     const char* host;
     bool listening;
-    std::optional<SendOutcome> outcome; // none: the send has to wait, and carries on
+    SendOutcome outcome;
+    // A name waits for the resolver's thread, unless that was quicker.
+    bool mayStopShort;
 };
 
 TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
 {
     const WithoutWaitingCase cases[] = {
-        {"127.0.0.1", true, SendOutcome::Sent}, {"127.0.0.1", false, SendOutcome::Refused},
-        {"", true, SendOutcome::NoServer},      {"0.0.0.0", true, SendOutcome::NoServer},
-        {"localhost", true, std::nullopt}, // a name is never looked up here
+        {"127.0.0.1", true, SendOutcome::Sent, false},
+        {"127.0.0.1", false, SendOutcome::Refused, false},
+        {"", true, SendOutcome::NoServer, false},
+        {"0.0.0.0", true, SendOutcome::NoServer, false},
+        {"localhost", true, SendOutcome::Sent, true},
     };
     const std::string& packet = hello;
     for (const WithoutWaitingCase& c : cases)
@@ -83,18 +87,15 @@ TEST(NoticeConnection, SendsWithoutWaitingWhatNeedsNoWait)
         LoopbackListener listener;
         const std::uint16_t port = c.listening ? listener.Port() : UnusedLoopbackPort();
         NoticeConnection connection = Within(10s, c.host, port);
-        const std::optional<SendResult> ended = connection.SendWithoutWaiting();
-        ASSERT_EQ(ended.has_value(), c.outcome.has_value());
+        std::optional<SendResult> ended = connection.SendWithoutWaiting();
         if (!ended)
         {
-            ASSERT_TRUE(SendAll(connection).Succeeded());
+            ASSERT_TRUE(c.mayStopShort) << "stopped short where nothing had to wait";
+            ended = SendAll(connection); // carried on from there
         }
-        else
-        {
-            EXPECT_EQ(ended->outcome, *c.outcome);
-            if (!ended->Succeeded())
-                continue;
-        }
+        ASSERT_EQ(ended->outcome, c.outcome) << ended->reason;
+        if (!ended->Succeeded())
+            continue;
         // Delivered, and the stream stays open until Close().
         ASSERT_TRUE(listener.WaitFor(1, false));
         std::this_thread::sleep_for(200ms);
