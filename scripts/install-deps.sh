@@ -27,6 +27,7 @@ packages=(
     xvfb xdotool x11-utils imagemagick python3 fonts-dejavu-core
     at-spi2-core python3-pyatspi dbus-daemon
     gir1.2-pango-1.0 weston
+    nftables           # the faults on the link between two network namespaces
     iproute2 util-linux
     locales tzdata     # the tests' own locales (localedef's sources), a far time zone
     libx11-dev

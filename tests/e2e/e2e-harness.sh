@@ -23,14 +23,18 @@ wait_for_file() {
     return 1
 }
 
-# start_notice_peer NAME ADDRESS: a notice service on ADDRESS (IPv4 or IPv6;
-# tests/support/notice_peer.py), its port in $work/NAME.port, one line of hex
-# per connection in $work/NAME.log. Exits 77 where ADDRESS cannot be listened on.
+# start_notice_peer NAME ADDRESS [PORT [NETNS]]: a notice service on ADDRESS
+# (IPv4 or IPv6; tests/support/notice_peer.py), on PORT (default: any) inside
+# network namespace NETNS (default: this one), its port in $work/NAME.port, one
+# line of hex per connection in $work/NAME.log, its process in $peer_pid.
+# Exits 77 where ADDRESS cannot be listened on.
 start_notice_peer() {
-    local name=$1 address=$2
-    python3 "$(dirname "${BASH_SOURCE[0]}")/../support/notice_peer.py" "$address" \
-        "$work/$name.port" "$work/$name.log" 60 > "$work/$name.out" 2>&1 &
-    pids+=($!)
+    local name=$1 address=$2 port=${3:-0} in=()
+    [ -n "${4:-}" ] && in=(ip netns exec "$4")
+    "${in[@]}" python3 "$(dirname "${BASH_SOURCE[0]}")/../support/notice_peer.py" "$address" \
+        "$work/$name.port" "$work/$name.log" 60 "$port" > "$work/$name.out" 2>&1 &
+    peer_pid=$!
+    pids+=("$peer_pid")
     if ! wait_for_file "$work/$name.port" 5; then
         grep -h SKIP "$work/$name.out" && exit 77
         echo "FAIL: the listener on $address did not start: $(cat "$work/$name.out")"
