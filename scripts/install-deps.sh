@@ -31,6 +31,7 @@ packages=(
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
     dpkg-dev file lintian
+    debhelper autopkgtest xauth man-db
 )
 for arg in "$@"; do
     case "$arg" in

@@ -3,7 +3,8 @@
 # users' folders often do: the Makefile, the scripts and the build must quote
 # every path. The copy holds the working tree as it is (tracked files,
 # uncommitted changes included) and lives in the test's build folder, so that
-# a compiler cache can serve later runs.
+# a compiler cache can serve later runs. What it makes stays there for the
+# tests that read it (lintian, autopkgtest); the next run starts afresh.
 #   space_in_path_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(realpath "$1")
@@ -12,7 +13,6 @@ source "$project/tests/e2e/e2e-harness.sh"
 
 copy="$build/space in path/vokra notice"
 rm -rf "$build/space in path"
-trap 'rm -rf "$build/space in path"' EXIT
 mkdir -p "$copy"
 snapshot=$(git -C "$project" stash create)
 git -C "$project" archive "${snapshot:-HEAD}" | tar -xf - -C "$copy" || { echo "FAIL: cannot copy the checkout"; exit 1; }
@@ -42,4 +42,6 @@ if [ -f "${debs[0]}" ]; then
 else
     fail "no package in '$copy/build-release'"
 fi
+dscs=("$copy"/build-release/source/vokra-notice_*.dsc)
+[ -f "${dscs[0]}" ] || fail "no source package in '$copy/build-release/source'"
 finish "make package works in a folder with a space in its path"
