@@ -40,8 +40,7 @@ for line in "Source: vokra-notice" "Version: $("$root/version/release-notes" ver
             "Maintainer: $maintainer" "Distribution: unstable"; do
     grep -qxF "$line" <<<"$parsed" || fail "the changelog lacks '$line'"
 done
-if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1 \
-   && [ -n "$(git -C "$root" ls-files debian/changelog)" ]; then
+if [ -n "$(git -C "$root" ls-files debian/changelog 2>/dev/null)" ]; then
     fail "debian/changelog is committed; NEWS is its source (deb/write-changelog)"
 fi
 
