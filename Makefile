@@ -86,7 +86,7 @@ bench: build-release
 # built from it alone in $(RELEASE_DIR) (deb/build-package); package-check
 # installs the .deb with apt, starts it, removes it.
 package: deps
-	@deb/build-package "$(RELEASE_DIR)"
+	@JOBS="$(JOBS)" deb/build-package "$(RELEASE_DIR)"
 
 package-check: package
 	@release/check-package "$(RELEASE_DIR)"
