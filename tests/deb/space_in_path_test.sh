@@ -35,10 +35,18 @@ if [ -f "${debs[0]}" ]; then
         grep -q "\./usr/bin/$program\$" <<<"$contents" || fail "the package lacks /usr/bin/$program"
     done
     # No path of the copy in the programs.
-    dpkg-deb -x "${debs[0]}" "$build/space in path/unpacked"
-    if grep -rl --fixed-strings "$copy" "$build/space in path/unpacked"; then
+    unpacked=$build/space in path/unpacked
+    dpkg-deb -x "${debs[0]}" "$unpacked"
+    if grep -rl --fixed-strings "$copy" "$unpacked"; then
         fail "the package holds the path of the checkout"
     fi
+    # The build's copyright file (it names the C++ runtime linked in), and the
+    # changelog written from NEWS, in place of the sources' own.
+    doc=$unpacked/usr/share/doc/vokra-notice
+    grep -q '^Files: usr/bin/vokra-notice-send' "$doc/copyright" \
+        || fail "the package's copyright file does not name the runtime linked into vokra-notice-send"
+    [ "$(zcat "$doc/changelog.gz")" = "$("$project/deb/write-changelog" "$project")" ] \
+        || fail "the package's changelog is not the one written from NEWS"
 else
     fail "no package in '$copy/build-release'"
 fi
