@@ -35,7 +35,7 @@ if [ -f "${debs[0]}" ]; then
         grep -q "\./usr/bin/$program\$" <<<"$contents" || fail "the package lacks /usr/bin/$program"
     done
     # No path of the copy in the programs.
-    unpacked=$build/space in path/unpacked
+    unpacked="$build/space in path/unpacked"
     dpkg-deb -x "${debs[0]}" "$unpacked"
     if grep -rl --fixed-strings "$copy" "$unpacked"; then
         fail "the package holds the path of the checkout"
