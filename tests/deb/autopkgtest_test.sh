@@ -23,11 +23,23 @@ dpkg-query -W -f='${Status}' vokra-notice 2>/dev/null | grep -q "install ok inst
 apt-get install -y -qq "$(realpath "${debs[-1]}")" >"$work/install.log" 2>&1 \
     || { cat "$work/install.log"; echo "FAIL: apt-get install ${debs[-1]}"; exit 1; }
 
+# autopkgtest installs each test's dependencies with dpkg itself, which does
+# not wait for the lock: it waits here (10 minutes at most), and a run that
+# still met the lock is tried again (three runs at most).
+wait_for_dpkg() {
+    python3 -c 'import fcntl, signal; signal.alarm(600)
+fcntl.lockf(open("/var/lib/dpkg/lock-frontend", "a"), fcntl.LOCK_EX)'
+}
 # --no-built-binaries: the tests take the package installed above, so that
 # autopkgtest adds no repository of its own (which it would refresh from the
 # network afterwards).
-autopkgtest --no-built-binaries "${dscs[-1]}" -- null >"$work/autopkgtest.log" 2>&1
-status=$?
+for run in 1 2 3; do
+    wait_for_dpkg
+    autopkgtest --no-built-binaries "${dscs[-1]}" -- null >"$work/autopkgtest.log" 2>&1
+    status=$?
+    [ "$status" -ne 0 ] && grep -q 'dpkg frontend lock was locked' "$work/autopkgtest.log" || break
+    echo "autopkgtest met dpkg's lock (run $run)"
+done
 sed -n '/@@@@@@@@ summary/,$p' "$work/autopkgtest.log" | grep -v '@@@@'
 if [ "$status" -ne 0 ]; then
     grep -E 'FAIL|^[^ ]+ +(FAIL|SKIP)' "$work/autopkgtest.log" | head -n 40
