@@ -82,9 +82,11 @@ build-release-configure: deps
 bench: build-release
 	@"$(RELEASE_DIR)/bench/vokra_bench" $(BENCH_ARGS)
 
-# A .deb in $(RELEASE_DIR); package-check installs it with apt, starts it, removes it.
-package: build-release
-	@cd "$(RELEASE_DIR)" && cpack -G DEB
+# The Debian source package (debian/) in $(RELEASE_DIR)/source/, and the .deb
+# built from it alone in $(RELEASE_DIR) (deb/build-package); package-check
+# installs the .deb with apt, starts it, removes it.
+package: deps
+	@JOBS="$(JOBS)" deb/build-package "$(RELEASE_DIR)"
 
 package-check: package
 	@release/check-package "$(RELEASE_DIR)"

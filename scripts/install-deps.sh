@@ -35,6 +35,7 @@ packages=(
     gettext appstream wx3.2-i18n fonts-wqy-microhei
     locales
     dpkg-dev file lintian
+    debhelper autopkgtest xauth man-db
 )
 for arg in "$@"; do
     case "$arg" in

@@ -1,31 +1,32 @@
 #!/usr/bin/env bash
-# lintian --pedantic on the Debian package: no error, no warning, and every
-# info, pedantic or experimental tag listed with its reason in the allow-list.
-# A listed tag lintian no longer shows fails too, so the list stays true.
-#   lintian_test.sh BUILD_DIR|PACKAGE.deb ALLOW_LIST
-# Given a build folder, it packs that build (cpack) into a scratch folder first.
+# lintian --pedantic on the Debian package or the source package: no error,
+# no warning, and every info, pedantic or experimental tag listed with its
+# reason in the allow-list. A listed tag lintian no longer shows fails too, so
+# the list stays true.
+#   lintian_test.sh PACKAGE.deb|SOURCE.dsc|RELEASE_DIR ALLOW_LIST [source]
+# Given the folder `make package` filled, it takes the .deb there, or with
+# `source` the source package's .dsc.
 set -uo pipefail
 source "$(dirname "$0")/../e2e/e2e-harness.sh"
 target=$1
 allow_list=$2
 start_scratch
 
-if [ -d "$target" ]; then
-    cpack -G DEB --config "$target/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
-        || { cat "$work/cpack.log"; echo "FAIL: cpack"; exit 1; }
-    debs=("$work"/*.deb)
-    deb=${debs[0]}
-else
-    deb=$target
+if [ -d "$target" ] && [ "${3:-}" = source ]; then
+    found=("$target"/source/vokra-notice_*.dsc)
+    target=${found[-1]}
+elif [ -d "$target" ]; then
+    found=("$target"/vokra-notice_*.deb)
+    target=${found[-1]}
 fi
-[ -f "$deb" ] || { echo "FAIL: no package at $deb"; exit 1; }
+[ -f "$target" ] || { echo "FAIL: no package at $target (run make package)"; exit 1; }
 
-# lintian prints "X: PACKAGE: TAG [CONTEXT]"; what matters is the level, the
-# tag and its context.
-lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" \
+# lintian prints "X: PACKAGE[ source]: TAG [CONTEXT]"; what matters is the
+# level, the tag and its context.
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$target" \
     >"$work/lintian.out" 2>"$work/lintian.err"
 grep -v 'running with root privileges' "$work/lintian.err" >&2
-shown=$(sed -n 's/^\([EWIPX]\): [^ ]*: /\1 /p' "$work/lintian.out" | LC_ALL=C sort -u)
+shown=$(sed -n 's/^\([EWIPX]\): [^ ]*\( source\)\{0,1\}: /\1 /p' "$work/lintian.out" | LC_ALL=C sort -u)
 echo "lintian: $(grep -c '^E' <<<"$shown") errors, $(grep -c '^W' <<<"$shown") warnings," \
      "$(grep -c '^[IPX]' <<<"$shown") info/pedantic/experimental tags"
 

@@ -17,6 +17,7 @@ expected=(
     bin/vokra-notice
     bin/vokra-notice-listener
     bin/vokra-notice-send
+    libexec/vokra-notice/start-window
     share/applications/vokra-notice.desktop
     share/doc/vokra-notice/changelog.gz
     share/doc/vokra-notice/copyright
@@ -44,7 +45,7 @@ if [ "$actual" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$actual") | sed -n 's/^[<>]/  &/p'
 fi
 
-for program in bin/vokra-notice bin/vokra-notice-listener bin/vokra-notice-send; do
+for program in bin/vokra-notice bin/vokra-notice-listener bin/vokra-notice-send libexec/vokra-notice/start-window; do
     [ -x "$prefix/$program" ] || fail "$program is not executable"
 done
 
@@ -62,7 +63,8 @@ desktop=$prefix/share/applications/vokra-notice.desktop
 if ! report=$(desktop-file-validate "$desktop" 2>&1) || [ -n "$report" ]; then
     fail "desktop entry: $report"
 fi
-for line in 'Exec=vokra-notice' 'Icon=vokra-notice' 'Categories=Network;' 'Type=Application' \
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+for line in "Exec=$configured/libexec/vokra-notice/start-window" 'Icon=vokra-notice' 'Categories=Network;' 'Type=Application' \
     'Name=Vokra Notice Tool' 'Name[de]=Vokra-Mitteilungstool' 'GenericName[ja]=通知送信ツール' \
     'Comment[pt_BR]=Envie um aviso curto ao servidor de avisos' \
     'Keywords[ru]=уведомление;сообщение;объявление;рассылка;отправить;'; do
