@@ -11,10 +11,12 @@ source "$here/xdo-helpers.sh"
 source "$here/e2e-harness.sh"
 start_scratch
 
-# The server keeps the connection waiting for 4 s, then takes it.
-python3 "$here/../support/notice_peer.py" --hold-queue 4 --packet-end 127.0.0.1 "$work/peer.port" \
-    "$work/peer.log" 40 > "$work/peer.out" &
-pids+=($!)
+# The server keeps the connection waiting until the test lets it through
+# (SIGUSR1), once About is up: however slowly the machine starts the tool.
+python3 "$here/../support/notice_peer.py" --hold-queue 40 --packet-end 127.0.0.1 "$work/peer.port" \
+    "$work/peer.log" 60 > "$work/peer.out" &
+peer=$!
+pids+=("$peer")
 wait_for_file "$work/peer.port" 10
 printf '[Server]\nhost=127.0.0.1\nport=%s\n' "$(cat "$work/peer.port")" > "$work/notice.ini"
 (cd "$work" && exec "$binary") &
@@ -28,6 +30,7 @@ sleep 0.3
 press_in_window "$window" F1
 about=$(wait_window '^About$' 15) || { echo "FAIL: F1 opened no About box during the send"; exit 1; }
 grep -q '^accepting$' "$work/peer.out" && fail "the server took the connection before About was up"
+kill -USR1 "$peer"
 
 # A connection the queue had no room for is retried by the system after 1, 3, 7 s...
 for _ in $(seq 1 200); do [ -s "$work/peer.log" ] && break; sleep 0.1; done

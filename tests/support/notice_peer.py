@@ -9,7 +9,8 @@ peer closes. Ends after SECONDS whatever happens.
 --hold-queue HOLD: for HOLD seconds first, keep the accept queue full, so
     that a new connection just waits (as at a server too busy to take it);
     then print "accepting" and take connections as above. A HOLD of SECONDS
-    or more never takes one.
+    or more never takes one. SIGUSR1 ends the hold early, so that a test
+    can let the connection through at the moment it chooses.
 --packet-end: log a connection once the length in its header says that its
     packet is complete, without waiting for the end of the stream (the window
     keeps its connection open while its result box is up).
@@ -19,6 +20,7 @@ cannot listen on ADDRESS (a machine without IPv6, say)."""
 import argparse
 import os
 import select
+import signal
 import socket
 import sys
 import time
@@ -67,6 +69,15 @@ def fill_accept_queue():
     return None
 
 
+hold_ended = False
+
+
+def end_hold(signum, frame):
+    global hold_ended
+    hold_ended = True
+
+
+signal.signal(signal.SIGUSR1, end_hold)
 fillers = fill_accept_queue() if args.hold_queue > 0 else []
 if fillers is None:
     sys.exit("could not fill the accept queue")
@@ -82,7 +93,9 @@ def left():
 
 
 if fillers:
-    time.sleep(min(args.hold_queue, left()))
+    hold_until = time.monotonic() + min(args.hold_queue, left())
+    while not hold_ended and time.monotonic() < hold_until:
+        time.sleep(max(0.0, min(0.05, hold_until - time.monotonic())))
     if time.monotonic() >= deadline:
         sys.exit(0)
     for client in fillers:
