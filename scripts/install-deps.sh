@@ -33,7 +33,6 @@ packages=(
     libx11-dev
     desktop-file-utils groff-base
     gettext appstream wx3.2-i18n fonts-wqy-microhei
-    locales
     dpkg-dev file lintian
     debhelper autopkgtest xauth man-db
 )
