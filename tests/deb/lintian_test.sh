@@ -21,11 +21,28 @@ elif [ -d "$target" ]; then
 fi
 [ -f "$target" ] || { echo "FAIL: no package at $target (run make package)"; exit 1; }
 
+# lintian mangles a path with letters beyond ASCII and then finds no file
+# there: it reads a copy in the scratch folder (with a source package's
+# tarballs, the files its .dsc lists).
+mkdir "$work/package"
+cp -- "$target" "$work/package/"
+if [[ $target == *.dsc ]]; then
+    while read -r _ _ name; do
+        cp -- "$(dirname "$target")/$name" "$work/package/" || fail "$name, listed in the .dsc, is missing"
+    done < <(sed -n '/^Files:/,/^[^ ]/s/^ //p' "$target")
+fi
+target=$work/package/$(basename "$target")
+
 # lintian prints "X: PACKAGE[ source]: TAG [CONTEXT]"; what matters is the
 # level, the tag and its context.
 lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$target" \
     >"$work/lintian.out" 2>"$work/lintian.err"
+status=$?
 grep -v 'running with root privileges' "$work/lintian.err" >&2
+# 1 is "tags shown"; anything else, or a package it skipped, means it checked nothing.
+[ "$status" -le 1 ] || fail "lintian ended with status $status"
+grep -qi 'skipping\|no packages selected' "$work/lintian.err" "$work/lintian.out" \
+    && { echo "FAIL: lintian did not check $target"; exit 1; }
 shown=$(sed -n 's/^\([EWIPX]\): [^ ]*\( source\)\{0,1\}: /\1 /p' "$work/lintian.out" | LC_ALL=C sort -u)
 echo "lintian: $(grep -c '^E' <<<"$shown") errors, $(grep -c '^W' <<<"$shown") warnings," \
      "$(grep -c '^[IPX]' <<<"$shown") info/pedantic/experimental tags"
