@@ -13,8 +13,6 @@ namespace
 // The longest --timeout: a day.
 constexpr unsigned long MaxTimeoutSeconds = 86400;
 
-std::string Quoted(const std::string& text) { return "'" + OneLine(text, '\'') + "'"; }
-
 ParsedCommandLine UsageError(std::string what)
 {
     return UsageErrorOf<ParsedCommandLine>(std::move(what));
@@ -37,14 +35,14 @@ std::optional<ParsedCommandLine> Take(SendOption option, const std::string& valu
     case SendOption::Port:
         options.port = ParsePortNumber(value);
         if (!options.port)
-            return UsageError(name + " must be " + PortRule + ", not " + Quoted(value));
+            return UsageError(name + " must be " + PortRule + ", not " + SingleQuoted(value));
         break;
     case SendOption::Timeout:
     {
         const auto seconds = ParseSeconds(value, MaxTimeoutSeconds);
         if (!seconds)
             return UsageError(name + " must be " + SecondsRule(MaxTimeoutSeconds) + ", not "
-                              + Quoted(value));
+                              + SingleQuoted(value));
         options.timeoutSeconds = *seconds;
         break;
     }
@@ -78,7 +76,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         const NamedArgument named = SplitAttachedValue(argument);
         const std::optional<SendOption> option = FindOption<SendOption>(sendOptions, named.name);
         if (!option)
-            return UsageError("unknown option " + Quoted(named.name));
+            return UsageError("unknown option " + SingleQuoted(named.name));
         const OptionHelp& entry = sendOptions[static_cast<std::size_t>(*option)];
 
         if (*entry.value)

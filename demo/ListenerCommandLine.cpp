@@ -17,8 +17,6 @@ namespace
 // Keeps deadlines far from the clock's range limits.
 constexpr unsigned long MaxSeconds = 100000000;
 
-std::string Quoted(const std::string& text) { return "'" + OneLine(text, '\'') + "'"; }
-
 ParsedListenerCommandLine UsageError(std::string what)
 {
     return UsageErrorOf<ParsedListenerCommandLine>(std::move(what));
@@ -38,7 +36,7 @@ std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::
     {
         const auto port = ParsePortNumber(text);
         if (!port)
-            return UsageError(name + " must be " + PortRule + ", not " + Quoted(text));
+            return UsageError(name + " must be " + PortRule + ", not " + SingleQuoted(text));
         options.port = *port;
         break;
     }
@@ -51,7 +49,8 @@ std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::
     {
         const auto count = ParseWholeNumber(text, ULONG_MAX);
         if (!count || *count == 0)
-            return UsageError(name + " must be a whole number of at least 1, not " + Quoted(text));
+            return UsageError(name + " must be a whole number of at least 1, not "
+                              + SingleQuoted(text));
         options.maxConnections = *count;
         break;
     }
@@ -61,7 +60,7 @@ std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::
         const auto seconds = ParseSeconds(text, MaxSeconds);
         if (!seconds)
             return UsageError(name + " must be " + SecondsRule(MaxSeconds) + ", not "
-                              + Quoted(text));
+                              + SingleQuoted(text));
         if (option == ListenerOption::Timeout)
             options.timeoutSeconds = *seconds;
         else
@@ -77,7 +76,8 @@ std::optional<ParsedListenerCommandLine> Take(ListenerOption option, const std::
 
 ParsedListenerCommandLine ParseListenerCommandLine(int argc, char** argv)
 {
-    return ParseListenerCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    return ParseListenerCommandLine(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
 }
 
 ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string>& arguments)
@@ -89,7 +89,7 @@ ParsedListenerCommandLine ParseListenerCommandLine(const std::vector<std::string
         const std::optional<ListenerOption> option
             = FindOption<ListenerOption>(listenerOptions, named.name);
         if (!option)
-            return UsageError("unknown argument " + Quoted(arguments[i]));
+            return UsageError("unknown argument " + SingleQuoted(arguments[i]));
         if (*option == ListenerOption::Help)
         {
             if (named.attached)

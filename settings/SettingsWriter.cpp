@@ -6,8 +6,6 @@
 namespace
 {
 bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
-std::string Quoted(std::string_view text) { return "'" + OneLine(text, '\'') + "'"; }
 } // namespace
 
 std::string ServerSettingsProblem(std::string_view host, std::string_view port)
@@ -17,13 +15,14 @@ std::string ServerSettingsProblem(std::string_view host, std::string_view port)
     for (const char c : host)
     {
         if (IsControl(static_cast<unsigned char>(c)))
-            return "the host " + Quoted(host) + " holds a line break or other control character";
+            return "the host " + SingleQuoted(host)
+                   + " holds a line break or other control character";
         if (c == ' ' || c == '=')
-            return "the host " + Quoted(host) + " holds '" + c
+            return "the host " + SingleQuoted(host) + " holds '" + c
                    + "', which would end it in notice.ini";
     }
     if (!ParsePortNumber(port))
-        return std::string("the port must be ") + PortRule + ", not " + Quoted(port);
+        return std::string("the port must be ") + PortRule + ", not " + SingleQuoted(port);
     return {};
 }
 

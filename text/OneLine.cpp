@@ -70,3 +70,5 @@ std::string OneLine(std::string_view bytes, char quote)
     }
     return line;
 }
+
+std::string SingleQuoted(std::string_view bytes) { return "'" + OneLine(bytes, '\'') + "'"; }

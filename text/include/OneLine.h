@@ -17,3 +17,6 @@
 // by characters (a console, the installer's log), never read by a terminal:
 // every byte from 0x80 up is kept, for the caller's own conversion.
 std::string OneLine(std::string_view bytes, char quote = '\0');
+
+// The same between single quotes, as messages show a value: 'like this'.
+std::string SingleQuoted(std::string_view bytes);
