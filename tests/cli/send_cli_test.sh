@@ -137,18 +137,16 @@ from_stdin=$(cd "$work/ok" && printf 'two words\n' | "$sender" --dry-run)
 
 # BIG5-HKSCS has one code for two characters (88 62 is U+00CA U+0304) and
 # holds back a letter that may begin such a pair (88 66 is U+00CA): a message
-# in it is sent byte for byte. The locale is made here, not taken from the host.
-mkdir -p "$work/locales"
-if localedef -c -i zh_HK -f BIG5-HKSCS "$work/locales/zh_HK.BIG5-HKSCS" >/dev/null 2>&1 \
-    || [ -e "$work/locales/zh_HK.BIG5-HKSCS/LC_CTYPE" ]; then
+# in it is sent byte for byte. The locale is one of the test's own (LOCPATH).
+if LC_ALL=zh_HK.BIG5-HKSCS locale charmap 2>/dev/null | grep -qx BIG5-HKSCS; then
     for bytes in '78 88 62 41' '78 88 66 79' '88 66 88 A7'; do
         message=$(printf "$(sed 's/\([0-9A-F][0-9A-F]\) */\\x\1/g' <<< "$bytes")")
-        sent=$(cd "$work/ok" && LOCPATH="$work/locales" LC_ALL=zh_HK.BIG5-HKSCS "$sender" --dry-run "$message")
+        sent=$(cd "$work/ok" && LC_ALL=zh_HK.BIG5-HKSCS "$sender" --dry-run "$message")
         [ "$sent" = "$(printf '%02X' $(( (${#bytes} + 1) / 3 + 5 ))) 00 0B 00 $bytes 00" ] \
             || fail "BIG5-HKSCS $bytes: dry run gave $sent"
     done
 else
-    echo "SKIP: BIG5-HKSCS message: localedef or its character map is not installed (package locales)"
+    echo "SKIP: BIG5-HKSCS message: zh_HK.BIG5-HKSCS is not among the test's locales in $LOCPATH"
 fi
 
 # A full accept queue: --timeout bounds the wait for the connection.

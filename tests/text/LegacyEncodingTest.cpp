@@ -14,16 +14,19 @@ class LegacyEncodingTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        locales = std::make_unique<PrivateLocales>(std::vector<std::string>{
-            "en_US.ISO-8859-1", "ru_RU.KOI8-R", "ja_JP.EUC-JP", "zh_CN.GB18030", "zh_TW.BIG5",
-            "zh_HK.BIG5-HKSCS", "ja_JP.EUC-JISX0213"});
+        locales = std::make_unique<PrivateLocales>(
+            VOKRA_TEST_LOCALES,
+            std::vector<std::string>{"en_US.ISO-8859-1", "ru_RU.KOI8-R", "ja_JP.EUC-JP",
+                                     "zh_CN.GB18030", "zh_TW.BIG5", "zh_HK.BIG5-HKSCS",
+                                     "ja_JP.EUC-JISX0213"});
     }
     static void TearDownTestSuite() { locales.reset(); }
 
     void SetUp() override
     {
         if (!locales->Missing().empty())
-            GTEST_SKIP() << "localedef could not make " << locales->Missing()
+            GTEST_SKIP() << "the build made no " << locales->Missing() << " in "
+                         << VOKRA_TEST_LOCALES
                          << " (the locales package has localedef and the character maps)";
     }
 
@@ -49,14 +52,16 @@ TEST_F(LegacyEncodingTest, TextAndBytesConvertBothWays)
         {"zh_TW.BIG5", L"\u4E2D\u6587", "\xA4\xA4\xA4\xE5"},
         // One code for two characters, and the first of such a pair alone:
         // after it, at the end, before a line break, before another.
-        {"zh_HK.BIG5-HKSCS", L"x\u00CA\u0304A", "x\x88\x62"
-                                                "A"},
+        {"zh_HK.BIG5-HKSCS", L"x\u00CA\u0304A",
+         "x\x88\x62"
+         "A"},
         {"zh_HK.BIG5-HKSCS", L"x\u00CAy", "x\x88\x66y"},
         {"zh_HK.BIG5-HKSCS", L"x\u00EA", "x\x88\xA7"},
         {"zh_HK.BIG5-HKSCS", L"\u00EA\n\u00CA", "\x88\xA7\n\x88\x66"},
         {"zh_HK.BIG5-HKSCS", L"\u00CA\u00CA\u030C\u00EA\u0304", "\x88\x66\x88\x64\x88\xA3"},
-        {"ja_JP.EUC-JISX0213", L"\u304B\u309A"
-                               L"A\u304B",
+        {"ja_JP.EUC-JISX0213",
+         L"\u304B\u309A"
+         L"A\u304B",
          "\xA4\xF7"
          "A\xA4\xAB"},
     };
